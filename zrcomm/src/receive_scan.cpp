@@ -1,0 +1,278 @@
+// Framing of what the driver sent, byte by byte over the receive buffer, under the port's lock: the
+// answer to the probe, the echo of the last line (with its optional "@x" marker), the reply lines,
+// paging, questions and the prompt; then the delivery of direct text to its window.
+#include "comm_port.h"
+
+#include "comm_log.h"
+#include "comm_strings.h"
+#include "reply_codes.h"
+
+#include <cstring>
+
+namespace zrcomm {
+
+using namespace plat;
+
+namespace {
+
+constexpr std::uint8_t kCr = 0x0D;
+constexpr std::uint8_t kLf = 0x0A;
+constexpr std::uint8_t kBackspace = 0x08;
+constexpr std::uint8_t kBlank = 0x20;
+
+bool IsPromptByte(std::uint8_t b) { return b == ':' || b == '#'; }
+
+} // namespace
+
+void CCommPort::Frame() {
+    if (m_connectionState == CONN_NONE) {
+        if ((m_lineState != CMD_WAIT_ECHO && m_lineState != CMD_COMPLETED) || m_receive.IsEmpty()) return;
+        if (IsPrompt(m_receive, m_receive.GetLength() - 1) && !m_invalidData) {
+            // A driver answered: identify it before anything else runs.
+            LogInfo(IDS_CHECKING_ANSWERED);
+            m_directExchange = false;
+            m_writeFailures = 0;
+            m_connectionState = CONN_CHECKING;
+            m_identification.clear();
+            QueueCommand(MakeStep(STEP_IDENTIFY, 0, 0));
+            m_wakeEvent.set();
+        }
+        m_lineState = CMD_COMPLETED;
+        m_receive.Clear();
+        m_invalidData = false;
+        return;
+    }
+    CCommCommand* head = Head();
+    if (m_connectionState == CONN_CHECKING || (!m_directExchange && IsEngaged(head))) {
+        FrameRecord();
+        return;
+    }
+    if (m_receive.IsEmpty()) return;
+    m_directText.Append(m_receive);
+    m_receive.Clear();
+    m_invalidData = false;
+    if (!m_directText.IsEmpty() && IsPrompt(m_directText, m_directText.GetLength() - 1)) {
+        m_directExchange = false;
+        m_promptEvent.set();
+        WakeSender();
+    }
+}
+
+bool CCommPort::SearchEcho(CCommCommand* head, std::uint32_t& consumed) {
+    const std::uint32_t len = m_receive.GetLength();
+    const std::uint8_t* data = m_receive.GetData();
+    const std::uint32_t written = m_lastWritten.GetLength();
+    // The echo is the line without its final carriage return. A lone carriage return (the answer to
+    // a question with no line left) echoes as the empty text: its own CR is the echo's end.
+    std::uint32_t echoLen = written > 1 ? written - 1 : written;
+    if (written == 1 && m_lastWritten.ByteAt(0) == kCr) echoLen = 0;
+    const std::uint8_t* echo = m_lastWritten.GetData();
+
+    std::int32_t found = -1;
+    std::uint32_t matchEnd = 0;
+    for (std::uint32_t from = 0; data && from < len;) {
+        std::int32_t at;
+        if (echoLen == 0) {
+            at = m_receive.Find(from, &kCr, 1);
+        } else {
+            at = m_receive.Find(from, echo, echoLen);
+        }
+        if (at < 0) break;
+        std::uint32_t end = static_cast<std::uint32_t>(at) + echoLen;
+        if (end < len && data[end] == '@') end += 2; // the marker and its byte
+        if (end < len && data[end] == kCr) {
+            found = at;
+            matchEnd = end;
+            break;
+        }
+        if (echoLen == 0) break; // a CR always counts
+        from = echoLen == 1 ? static_cast<std::uint32_t>(at) + 1 : static_cast<std::uint32_t>(at) + echoLen;
+    }
+
+    if (found < 0) {
+        if (m_invalidData && !m_baudChangeRunning) {
+            m_lineState = CMD_COMPLETED;
+            if (head && head->IsEngaged() && head->state != CMD_ABORTED) {
+                head->state = CMD_INVALID_DATA;
+                CompleteInPass(head);
+            } else {
+                // Nothing to end: drop what cannot be read and let the driver start afresh.
+                m_receive.Clear();
+                m_invalidData = false;
+            }
+        }
+        return false;
+    }
+    if (found > 0 && m_connectionState == CONN_CONNECTED) m_directText.Append(data, static_cast<std::uint32_t>(found));
+    consumed = matchEnd + 1;
+    if (consumed < len && data[consumed] == kLf) ++consumed;
+    m_lineState = CMD_COMPLETED;
+    if (head) {
+        bool changed = false;
+        if (head->state == CMD_WAIT_ECHO) {
+            head->state = CMD_WAIT_REPLY;
+            changed = true;
+        } else if (head->state == CMD_ANSWER_SENT) {
+            head->state = CMD_RECEIVING;
+            head->reply.Append(kCr);
+            changed = true;
+        }
+        if (changed) m_lastReplyTick = Now();
+    }
+    if (m_invalidData) m_invalidData = !IsValidData(data + consumed, len - consumed);
+    return true;
+}
+
+void CCommPort::FrameRecord() {
+    CCommCommand* head = Head();
+    std::uint32_t consumed = 0;
+    if (m_lineState == CMD_WAIT_ECHO && !m_receive.IsEmpty()) {
+        if (!SearchEcho(head, consumed)) return;
+        head = Head(); // an invalid-data end may have removed a step
+    }
+    if (!head || consumed >= m_receive.GetLength()) {
+        m_receive.Mid(consumed);
+        return;
+    }
+    if (head->state == CMD_WAIT_REPLY) {
+        head->state = CMD_RECEIVING;
+        if (head->IsCommand()) Notify(false, head->window, COMM_EVENT_REPLY_BEGINS, static_cast<LPARAM>(head->id));
+    }
+    if (head->state != CMD_RECEIVING && head->state != CMD_ABORTING) {
+        m_receive.Mid(consumed);
+        return;
+    }
+    ScanReply(head, consumed);
+}
+
+void CCommPort::ScanReply(CCommCommand* head, std::uint32_t consumed) {
+    if (m_baudChangeRunning && head->IsStep() && head->id == STEP_BAUD_SET && m_invalidData) {
+        // The driver already answers at its new rate; what arrives garbled is not a fault of the
+        // step, which its own time-out completes.
+        CByteBuffer kept(m_receive.GetData(), consumed);
+        for (std::uint32_t i = consumed; i < m_receive.GetLength(); ++i)
+            if (IsValidByte(m_receive.ByteAt(i))) kept.Append(m_receive.ByteAt(i));
+        m_receive = std::move(kept);
+        m_invalidData = false;
+        if (consumed >= m_receive.GetLength()) {
+            m_receive.Mid(consumed);
+            return;
+        }
+    }
+
+    const std::uint8_t* data = m_receive.GetData();
+    const std::uint32_t n = m_receive.GetLength();
+    const CommandState before = head->state;
+    std::uint32_t lineStart = consumed;
+
+    auto lastConsumed = [&]() -> std::uint8_t { return consumed > 0 ? data[consumed - 1] : m_lastConsumed; };
+    // The line from `from` to `to`, leading blanks dropped.
+    auto lineFrom = [&](std::uint32_t from, std::uint32_t to) {
+        while (from < to && data[from] == kBlank) ++from;
+        return from;
+    };
+    auto appendLine = [&](std::uint32_t from, std::uint32_t to, bool withCr) {
+        from = lineFrom(from, to);
+        head->reply.Append(data + from, to - from);
+        if (withCr) head->reply.Append(kCr);
+    };
+
+    for (std::uint32_t i = consumed; i < n;) {
+        const std::uint8_t b = data[i];
+        const bool atStart = i == lineStart;
+        if (atStart && b == kLf) {
+            consumed = lineStart = ++i;
+            continue;
+        }
+        if (atStart && b == '>' && IsPromptByte(lastConsumed())) {
+            consumed = lineStart = ++i; // the rest of a prompt split across reads
+            continue;
+        }
+        if (atStart && IsPromptByte(b)) {
+            head->state = head->state == CMD_ABORTING ? CMD_ABORTED : CMD_COMPLETED;
+            consumed = i + 1;
+            if (consumed < n && IsPrompt(data, consumed)) ++consumed;
+            break;
+        }
+        if (b == ';' && i == n - 1) {
+            // More follows: a blank asks for it, a backspace stops it.
+            m_directBytes.Assign(head->state == CMD_ABORTING ? kBackspace : kBlank);
+            m_wakeEvent.set();
+            appendLine(lineStart, i, false);
+            consumed = n;
+            break;
+        }
+        if (b == '?' && i == n - 1) {
+            const std::uint32_t from = lineFrom(lineStart, i);
+            // An error text ending in '?' is a line still to be finished, not a question; so is the
+            // command's own first line, the start of an "unknown command" answer.
+            if (ErrorReplyCode(data + from, i - from) != COMM_OK) break;
+            const std::int32_t cr = head->text.Find(0, &kCr, 1);
+            const std::uint32_t firstLine = cr < 0 ? head->text.GetLength() : static_cast<std::uint32_t>(cr);
+            if (firstLine == i - from && std::memcmp(head->text.GetData(), data + from, firstLine) == 0) break;
+            if (head->state == CMD_ABORTING) {
+                m_directBytes.Assign(kBackspace);
+            } else {
+                // A question is a '?' with nothing after it for a while.
+                Sleep(m_t.questionWaitMs);
+                if (m_device.inputQueueCount() > 0) break;
+                head->state = CMD_QUESTION;
+            }
+            m_wakeEvent.set();
+            appendLine(lineStart, i, false);
+            consumed = n;
+            break;
+        }
+        if (b == kCr) {
+            appendLine(lineStart, i, true);
+            ++i;
+            if (i < n && data[i] == kLf) ++i;
+            consumed = lineStart = i;
+            continue;
+        }
+        if (b == '@') {
+            if (i + 2 >= n) break; // the marker is not all here yet: the line waits
+            if (data[i + 2] == kCr) {
+                appendLine(lineStart, i, true);
+                consumed = lineStart = i + 3;
+                i += 3;
+                continue;
+            }
+            // Not a marker: the text so far is a line of its own and a new one starts at the at sign,
+            // which stays in it; the scan goes on with the next byte.
+            appendLine(lineStart, i, false);
+            consumed = lineStart = i;
+            ++i;
+            continue;
+        }
+        if (m_invalidData && !IsValidByte(b)) {
+            head->state = CMD_INVALID_DATA;
+            break;
+        }
+        ++i;
+    }
+
+    if (consumed > 0) m_lastConsumed = data[consumed - 1];
+    m_receive.Mid(consumed);
+    m_invalidData = !IsValidData(m_receive.GetData(), m_receive.GetLength());
+    m_lastReplyTick = Now();
+    const CommandState after = head->state;
+    if (after != before && (after == CMD_INVALID_DATA || after == CMD_COMPLETED || after == CMD_ABORTED))
+        CompleteInPass(head);
+}
+
+void CCommPort::DeliverDirectText() {
+    // Sent with the lock released: the handler may read the text or send more. Everything is read
+    // again afterwards, since the handler may have changed it.
+    for (int guard = 0; guard < 64 && !m_directText.IsEmpty(); ++guard) {
+        const std::uint32_t before = m_directText.GetLength();
+        Notify(true, nullptr, COMM_EVENT_TEXT_RECEIVED, 0);
+        if (m_directText.IsEmpty() || m_directText.GetLength() == before) break;
+    }
+    if (!m_directExchange && m_commandMode != 1) {
+        m_directTextWnd = nullptr;
+        m_directText.Clear();
+    }
+}
+
+} // namespace zrcomm
