@@ -32,14 +32,18 @@ public:
     explicit BareLine(Rules rules = {}) : m_rules(rules) {}
     BareLine(const BareLine&) = delete;
     BareLine& operator=(const BareLine&) = delete;
-    ~BareLine() {
-        if (m_fd >= 0) ::close(m_fd);
+    ~BareLine()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
 
     // 8N2 at the rate, raw.
-    bool open(const std::string& path, int baud) {
+    bool open(const std::string& path, int baud)
+    {
         m_fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (m_fd < 0) return false;
+        if (m_fd < 0)
+            return false;
         termios t{};
         tcgetattr(m_fd, &t);
         cfmakeraw(&t);
@@ -51,7 +55,8 @@ public:
     }
 
     // Runs the command (its first line, then further lines as answers); the reply text.
-    std::string exchange(const std::string& text) {
+    std::string exchange(const std::string& text)
+    {
         pause(m_rules.commandPauseMs);
         std::vector<std::string> lines;
         for (std::size_t from = 0; from < text.size();) {
@@ -63,17 +68,20 @@ public:
         send(lines[nextLine++] + "\r");
         std::string in;
         const std::string echo = lines[0] + "\r\n";
-        while (in.find(echo) == std::string::npos) readSome(in, 1000);
+        while (in.find(echo) == std::string::npos)
+            readSome(in, 1000);
         in.erase(0, in.find(echo) + echo.size());
         std::string reply;
         for (;;) {
-            if (in.empty() && !readSome(in, 1000)) continue;
+            if (in.empty() && !readSome(in, 1000))
+                continue;
             reply += in;
             in.clear();
             const char last = reply.empty() ? 0 : reply.back();
             // A prompt closes the reply at the start of a line, or right after the last page.
             const char before = reply.size() > 1 ? reply[reply.size() - 2] : '\n';
-            if ((last == ':' || last == '#') && (before == '\n' || before == ';')) break;
+            if ((last == ':' || last == '#') && (before == '\n' || before == ';'))
+                break;
             if ((last == ';' || last == '?') && !poll(in, m_rules.silenceMs)) {
                 if (last == ';')
                     send(" ");
@@ -86,10 +94,13 @@ public:
     }
 
 private:
-    static void pause(int ms) {
-        if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    static void pause(int ms)
+    {
+        if (ms > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
-    void send(const std::string& s) {
+    void send(const std::string& s)
+    {
         std::size_t done = 0;
         while (done < s.size()) {
             const ssize_t n = ::write(m_fd, s.data() + done, s.size() - done);
@@ -99,17 +110,21 @@ private:
                 pause(1);
         }
     }
-    bool readSome(std::string& into, int ms) {
+    bool readSome(std::string& into, int ms)
+    {
         pause(m_rules.passPauseMs);
         return poll(into, ms);
     }
     // Appends what arrives within ms; false when nothing did.
-    bool poll(std::string& into, int ms) {
+    bool poll(std::string& into, int ms)
+    {
         pollfd p{m_fd, POLLIN, 0};
-        if (::poll(&p, 1, ms) <= 0) return false;
+        if (::poll(&p, 1, ms) <= 0)
+            return false;
         char buf[4096];
         const ssize_t n = ::read(m_fd, buf, sizeof buf);
-        if (n <= 0) return false;
+        if (n <= 0)
+            return false;
         into.append(buf, static_cast<std::size_t>(n));
         return true;
     }

@@ -24,14 +24,10 @@ inline std::string definitionLine(int index)
 {
     const std::string name = parameterName(index);
     switch (index % 4) {
-    case 0:
-        return "WRT," + name + ",0,rpm,100,0,Integer,0-3000,,10,100,0";
-    case 1:
-        return "WRT," + name + ",0,,1.00,2,Decimal,0.01-99.99,,0.01,1.00,0";
-    case 2:
-        return "WRT," + name + ",0,,OFF,0,Switch,ON/OFF,,,OFF,0";
-    default:
-        return "WRT," + name + ",0,,AUTO,0,Text,*,,,AUTO,0";
+    case 0: return "WRT," + name + ",0,rpm,100,0,Integer,0-3000,,10,100,0";
+    case 1: return "WRT," + name + ",0,,1.00,2,Decimal,0.01-99.99,,0.01,1.00,0";
+    case 2: return "WRT," + name + ",0,,OFF,0,Switch,ON/OFF,,,OFF,0";
+    default: return "WRT," + name + ",0,,AUTO,0,Text,*,,,AUTO,0";
     }
 }
 
@@ -60,8 +56,8 @@ inline std::string reportTemplate(int count)
     std::string text = "<html><body><p>##YEAR##/##MONTH##/##DAY##</p><table>\n";
     for (int i = 0; i < count; ++i) {
         const std::string name = parameterName(i);
-        text += "<tr><td>##" + name + "-NAME##</td><td>##" + name + "##</td><td>##" + name + "-INIT##</td><td>##"
-                + name + "-UNIT##</td></tr>\n";
+        text += "<tr><td>##" + name + "-NAME##</td><td>##" + name + "##</td><td>##" + name + "-INIT##</td><td>##" +
+                name + "-UNIT##</td></tr>\n";
     }
     text += "</table><p>##ZZ##</p></body></html>\n";
     return text;

@@ -20,9 +20,11 @@ class LibrarySide {
 public:
     using Clock = std::chrono::steady_clock;
 
-    bool open(const std::string& path, int baud) {
+    bool open(const std::string& path, int baud)
+    {
         m_window = plat::CreateMessageWindow([this](plat::HWND, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
-            if (m == WM_COMM_MONITOR && w == COMM_MONITOR_CONNECTED) m_connected = true;
+            if (m == WM_COMM_MONITOR && w == COMM_MONITOR_CONNECTED)
+                m_connected = true;
             if (m == WM_COMM_COMMAND && IsFinal(w)) {
                 const auto id = static_cast<CommandId>(l);
                 m_ended[id] = Clock::now();
@@ -31,30 +33,34 @@ public:
                     ZRComm_GetReceiveCommandText(id, buf.data(), static_cast<unsigned>(buf.size()));
                     m_reply = buf.data();
                 }
-                if (w != COMM_EVENT_COMPLETED) ++m_failures;
+                if (w != COMM_EVENT_COMPLETED)
+                    ++m_failures;
                 ZRComm_RemoveCommand(id);
             }
             return plat::LRESULT{0};
         });
         ZRComm_SetMonitorWnd(m_window);
         plat::DCB dcb;
-        if (!ZRComm_GetDefaultCommConfig(path.c_str(), &dcb)) return false;
+        if (!ZRComm_GetDefaultCommConfig(path.c_str(), &dcb))
+            return false;
         dcb.BaudRate = static_cast<plat::DWORD>(baud);
-        if (ZRComm_InitFromDCB(m_window, path.c_str(), &dcb) != COMM_OK) return false;
+        if (ZRComm_InitFromDCB(m_window, path.c_str(), &dcb) != COMM_OK)
+            return false;
         return pumpUntil([this] { return m_connected; }, std::chrono::seconds(10));
     }
-    ~LibrarySide() {
+    ~LibrarySide()
+    {
         ZRComm_Term();
         ZRComm_SetMonitorWnd(nullptr);
         plat::DestroyWindow(m_window);
     }
-    CommandId queue(const std::string& text) {
-        return ZRComm_SendCommandText(m_window, text.c_str(), 0);
-    }
-    bool pumpUntil(const std::function<bool()>& done, Clock::duration limit = std::chrono::seconds(600)) {
+    CommandId queue(const std::string& text) { return ZRComm_SendCommandText(m_window, text.c_str(), 0); }
+    bool pumpUntil(const std::function<bool()>& done, Clock::duration limit = std::chrono::seconds(600))
+    {
         const auto end = Clock::now() + limit;
         while (!done()) {
-            if (Clock::now() > end) return false;
+            if (Clock::now() > end)
+                return false;
             plat::MSG m;
             if (plat::PeekMessage(&m, nullptr, 0, 0, plat::PM_REMOVE))
                 plat::DispatchMessage(&m);
@@ -72,7 +78,8 @@ public:
     const std::string& lastReply() const { return m_reply; }
 
 private:
-    static bool IsFinal(plat::WPARAM e) {
+    static bool IsFinal(plat::WPARAM e)
+    {
         return e == COMM_EVENT_WRITE_FAILED || e == COMM_EVENT_NO_ECHO || e == COMM_EVENT_TIMEOUT ||
                e == COMM_EVENT_INVALID_DATA || e == COMM_EVENT_COMPLETED || e == COMM_EVENT_ABORTED;
     }

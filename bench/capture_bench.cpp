@@ -52,7 +52,8 @@ struct TimedPort : DriverQueue {
     drivesim::DriverSim* sim = nullptr;
     Clock::time_point fetchQueued;
     std::size_t sentAtFetch = 0;
-    std::int32_t queueCommand(plat::HWND w, const std::string& t, std::intptr_t tag, const char* title, std::uint32_t* e) override
+    std::int32_t queueCommand(plat::HWND w, const std::string& t, std::intptr_t tag, const char* title,
+                              std::uint32_t* e) override
     {
         if (t == "WCD\r") {
             fetchQueued = Clock::now();
@@ -60,8 +61,14 @@ struct TimedPort : DriverQueue {
         }
         return lib.queueCommand(w, t, tag, title, e);
     }
-    CommandId sendCommandText(plat::HWND w, const std::string& t, std::intptr_t tag) override { return lib.sendCommandText(w, t, tag); }
-    CommandId sendTopLevelCommandText(plat::HWND w, const std::string& t, std::intptr_t tag) override { return lib.sendTopLevelCommandText(w, t, tag); }
+    CommandId sendCommandText(plat::HWND w, const std::string& t, std::intptr_t tag) override
+    {
+        return lib.sendCommandText(w, t, tag);
+    }
+    CommandId sendTopLevelCommandText(plat::HWND w, const std::string& t, std::intptr_t tag) override
+    {
+        return lib.sendTopLevelCommandText(w, t, tag);
+    }
     std::uint32_t sendText(plat::HWND w, const std::string& t) override { return lib.sendText(w, t); }
     std::string receivedText(unsigned n) override { return lib.receivedText(n); }
     std::uint32_t lastError() override { return lib.lastError(); }
@@ -74,7 +81,10 @@ struct TimedPort : DriverQueue {
     std::uint32_t resumeCommand(std::int32_t id) override { return lib.resumeCommand(id); }
     std::uint32_t abortCommand(std::int32_t id) override { return lib.abortCommand(id); }
     int recordCount(QueueRecords kind) override { return lib.recordCount(kind); }
-    CommandId findCommandAfter(CommandId after, const std::string& p) override { return lib.findCommandAfter(after, p); }
+    CommandId findCommandAfter(CommandId after, const std::string& p) override
+    {
+        return lib.findCommandAfter(after, p);
+    }
     std::vector<CommandId> commandIds() override { return lib.commandIds(); }
     std::uint32_t setCommandMode(int mode) override { return lib.setCommandMode(mode); }
     bool isConnected() override { return lib.isConnected(); }
@@ -90,7 +100,8 @@ void Capture(benchmark::State& state)
     drivesim::DriverSim sim(options);
     drivesim::DriverModel driver;
     std::string error;
-    if (!driver.load(TALVERIN_SAMPLE_DATA_DIR "/unit/kvx100.ini", &error) || (driver.install(sim), !sim.start(&error))) {
+    if (!driver.load(TALVERIN_SAMPLE_DATA_DIR "/unit/kvx100.ini", &error) ||
+        (driver.install(sim), !sim.start(&error))) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -123,8 +134,8 @@ void Capture(benchmark::State& state)
     plat::DCB dcb;
     dcb.BaudRate = kBaud;
     dcb.ByteSize = 8;
-    if (ZRComm_InitFromDCB(window, sim.slavePath().c_str(), &dcb) != COMM_OK
-        || !pumpUntil([] { return ZRComm_IsConnected(nullptr, nullptr) == 1; })) {
+    if (ZRComm_InitFromDCB(window, sim.slavePath().c_str(), &dcb) != COMM_OK ||
+        !pumpUntil([] { return ZRComm_IsConnected(nullptr, nullptr) == 1; })) {
         state.SkipWithError("no connection to the simulated driver");
         ZRComm_Term();
         plat::DestroyWindow(window);
@@ -136,7 +147,8 @@ void Capture(benchmark::State& state)
     for (auto _ : state) {
         store.m_lastCaptureReply.clear();
         capture->OnRun();
-        if (!pumpUntil([&] { return capture->CaptureState() == CapturePhase::Idle && ZRComm_GetCommandCount(-1) == 0; })) {
+        if (!pumpUntil(
+                [&] { return capture->CaptureState() == CapturePhase::Idle && ZRComm_GetCommandCount(-1) == 0; })) {
             state.SkipWithError("the capture did not end");
             break;
         }
@@ -184,14 +196,15 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const auto wire = run.counters.find("wire_ms");
-            if (run.run_type != Run::RT_Iteration || wire == run.counters.end() || run.run_name.str().find("paced:1") == std::string::npos)
+            if (run.run_type != Run::RT_Iteration || wire == run.counters.end() ||
+                run.run_name.str().find("paced:1") == std::string::npos)
                 continue;
             const double ms = run.GetAdjustedRealTime();
             const double written = run.counters.at("sim_write_ms");
             std::printf("  %s: fetch to scope %.1f ms; wire %.1f ms, ratio %.3f (goal <= 1.10); the simulated driver "
                         "took %.1f ms to write it, ratio %.3f\n",
-                        run.run_name.str().c_str(), ms, double(wire->second), wire->second > 0 ? ms / wire->second : 0.0,
-                        written, written > 0 ? ms / written : 0.0);
+                        run.run_name.str().c_str(), ms, double(wire->second),
+                        wire->second > 0 ? ms / wire->second : 0.0, written, written > 0 ? ms / written : 0.0);
         }
     }
 };

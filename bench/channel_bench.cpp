@@ -24,7 +24,10 @@ namespace {
 constexpr int kListLines = 1024;
 constexpr int kPasteRows = 1000;
 
-std::string lineOf(int i) { return (i % 2 ? "MOV\t+" : "SPD\t") + std::to_string(i) + "\t"; }
+std::string lineOf(int i)
+{
+    return (i % 2 ? "MOV\t+" : "SPD\t") + std::to_string(i) + "\t";
+}
 
 std::string clipboardText()
 {
@@ -161,8 +164,10 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     auto& t = reporter.times;
     if (t["TableWidgetList1024"] > 0)
-        std::printf("\nlisting 1,024 lines, editor / table widget: %.2f\n", t["EditorList1024"] / t["TableWidgetList1024"]);
+        std::printf("\nlisting 1,024 lines, editor / table widget: %.2f\n",
+                    t["EditorList1024"] / t["TableWidgetList1024"]);
     if (t["TableWidgetPaste1000"] > 0)
-        std::printf("pasting 1,000 rows, editor / table widget: %.2f\n", t["EditorPaste1000"] / t["TableWidgetPaste1000"]);
+        std::printf("pasting 1,000 rows, editor / table widget: %.2f\n",
+                    t["EditorPaste1000"] / t["TableWidgetPaste1000"]);
     return 0;
 }

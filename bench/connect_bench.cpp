@@ -72,8 +72,7 @@ void record(benchmark::State& state, const std::string& key, double total)
 
 // The command lines of a connection, its transcript from `from` on: after "MI", up to the
 // disconnection's alarm history read, without the library's mode checks.
-std::vector<std::string> connectionCommands(const std::vector<drivesim::TranscriptEntry>& transcript,
-                                            std::size_t from)
+std::vector<std::string> connectionCommands(const std::vector<drivesim::TranscriptEntry>& transcript, std::size_t from)
 {
     std::vector<std::string> commands;
     bool identified = false;
@@ -103,10 +102,14 @@ void BM_FrameConnect(benchmark::State& state)
     talverin::CMainFrame& frame = *app.GetMainFrame();
     const auto disconnect = [&] {
         frame.Connection().OnDisconnect();
-        pumpUntil([&] { return frame.Connection().m_connectionPhase == talverin::Phase::Idle && ZRComm_GetCommandCount(-1) < 0; });
+        pumpUntil([&] {
+            return frame.Connection().m_connectionPhase == talverin::Phase::Idle && ZRComm_GetCommandCount(-1) < 0;
+        });
     };
     frame.Connection().OnConnect();
-    pumpUntil([&] { return frame.Connection().m_connectionPhase == talverin::Phase::Connected && ZRComm_GetCommandCount(-1) == 0; });
+    pumpUntil([&] {
+        return frame.Connection().m_connectionPhase == talverin::Phase::Connected && ZRComm_GetCommandCount(-1) == 0;
+    });
     disconnect();
     double total = 0;
     double drainedTotal = 0;
@@ -115,7 +118,8 @@ void BM_FrameConnect(benchmark::State& state)
         const std::size_t from = driver.sim.transcript().size();
         const auto begin = Clock::now();
         frame.Connection().OnConnect();
-        const bool connected = pumpUntil([&] { return frame.Connection().m_connectionPhase == talverin::Phase::Connected; });
+        const bool connected =
+            pumpUntil([&] { return frame.Connection().m_connectionPhase == talverin::Phase::Connected; });
         const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
         pumpUntil([&] { return ZRComm_GetCommandCount(-1) == 0; });
         drainedTotal += std::chrono::duration<double>(Clock::now() - begin).count();

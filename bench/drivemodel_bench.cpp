@@ -85,8 +85,14 @@ void ReadAll(benchmark::State& state, Side& side)
     side.lib.reset();
 }
 
-void BM_ReadAllByTheModel(benchmark::State& state) { ReadAll(state, g_modelSide); }
-void BM_ReadAllByAScriptedReply(benchmark::State& state) { ReadAll(state, g_bareSide); }
+void BM_ReadAllByTheModel(benchmark::State& state)
+{
+    ReadAll(state, g_modelSide);
+}
+void BM_ReadAllByAScriptedReply(benchmark::State& state)
+{
+    ReadAll(state, g_bareSide);
+}
 
 BENCHMARK(BM_ReadAllByTheModel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_ReadAllByAScriptedReply)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);

@@ -60,7 +60,8 @@ struct Editor {
     void changeAll()
     {
         for (const auto& record : *store.GetParameterList())
-            if (!record->IsTextValued()) record->m_currentValue = record->m_defaultValue + 1;
+            if (!record->IsTextValued())
+                record->m_currentValue = record->m_defaultValue + 1;
     }
     void resetGroup()
     {
@@ -77,7 +78,8 @@ void GroupReset(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     auto& editor = editors[count];
-    if (!editor) editor = std::make_unique<Editor>(count);
+    if (!editor)
+        editor = std::make_unique<Editor>(count);
     for (auto _ : state) {
         state.PauseTiming();
         editor->changeAll();
@@ -92,7 +94,8 @@ void GroupReset(benchmark::State& state)
         }
 }
 BENCHMARK(GroupReset)->Apply([](benchmark::internal::Benchmark* b) {
-    for (const int n : kSizes) b->Arg(n);
+    for (const int n : kSizes)
+        b->Arg(n);
     b->Unit(benchmark::kMillisecond)->Iterations(3);
 });
 
@@ -105,7 +108,8 @@ int main(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
     comp::Registry::setDefaultPath(TALVERIN_COMPONENT_REGISTRY);
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n%-12s %12s %14s\n", "parameters", "reset ms", "us/parameter");
@@ -114,7 +118,8 @@ int main(int argc, char** argv)
         std::printf("%-12d %12.2f %14.2f\n", n, ms, ms * 1000 / n);
     }
     const double small = reporter.median("GroupReset", {kSizes[0]});
-    std::printf("growth 4,000 / 500: %.1f (linear: 8)\n", small > 0 ? reporter.median("GroupReset", {4000}) / small : 0.0);
+    std::printf("growth 4,000 / 500: %.1f (linear: 8)\n",
+                small > 0 ? reporter.median("GroupReset", {4000}) / small : 0.0);
     editors.clear();
     comp::Loader::instance().shutdown();
     benchmark::Shutdown();

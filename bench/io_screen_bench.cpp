@@ -5,10 +5,10 @@
 //    screen does), against the reply's time on the wire at 9600 baud.
 //   build/release/bin/io_screen_bench
 #include "app/CTalverinApp.h"
-#include "frame/CMainFrame.h"
 #include "app/ShellRegistration.h"
 #include "common/AppMessages.h"
 #include "controlhost/CZRCN2.h"
+#include "frame/CMainFrame.h"
 #include "screens/io/CViewIO.h"
 #include "screens/io/IoReplies.h"
 

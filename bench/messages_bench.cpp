@@ -66,8 +66,7 @@ void BM_PostDeliveryLatency(benchmark::State& state)
         const auto postedAt = Clock::now();
         PostMessage(owner.hwnd(), WM_BENCH, 0, 0);
         handled.wait(INFINITE);
-        const auto took = Clock::duration(handledAt.load(std::memory_order_relaxed)) -
-                          postedAt.time_since_epoch();
+        const auto took = Clock::duration(handledAt.load(std::memory_order_relaxed)) - postedAt.time_since_epoch();
         state.SetIterationTime(std::chrono::duration<double>(took).count());
     }
 }
@@ -126,9 +125,7 @@ BENCHMARK(BM_SendCancellableRoundTrip)->Unit(benchmark::kMicrosecond);
 void BM_SendToJoiningOwner(benchmark::State& state)
 {
     const auto sends = static_cast<int>(state.range(0));
-    HWND hwnd = CreateMessageWindow([](HWND, UINT, WPARAM w, LPARAM) -> LRESULT {
-        return static_cast<LRESULT>(w);
-    });
+    HWND hwnd = CreateMessageWindow([](HWND, UINT, WPARAM w, LPARAM) -> LRESULT { return static_cast<LRESULT>(w); });
     for (auto _ : state) {
         Thread worker;
         worker.start([&] {
@@ -145,9 +142,7 @@ BENCHMARK(BM_SendToJoiningOwner)->Arg(100)->Unit(benchmark::kMicrosecond);
 // For scale: a same-thread send is a direct call.
 void BM_SendSameThread(benchmark::State& state)
 {
-    HWND hwnd = CreateMessageWindow([](HWND, UINT, WPARAM w, LPARAM) -> LRESULT {
-        return static_cast<LRESULT>(w);
-    });
+    HWND hwnd = CreateMessageWindow([](HWND, UINT, WPARAM w, LPARAM) -> LRESULT { return static_cast<LRESULT>(w); });
     WPARAM i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(SendMessage(hwnd, WM_BENCH, i++, 0));

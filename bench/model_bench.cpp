@@ -43,14 +43,10 @@ std::string valueLine(int index)
 {
     const std::string name = parameterName(index);
     switch (index % 4) {
-    case 0:
-        return name + std::to_string(index % 3000);
-    case 1:
-        return name + "12.34";
-    case 2:
-        return name + (index % 8 == 2 ? "ON" : "OFF");
-    default:
-        return name + "MANUAL";
+    case 0: return name + std::to_string(index % 3000);
+    case 1: return name + "12.34";
+    case 2: return name + (index % 8 == 2 ? "ON" : "OFF");
+    default: return name + "MANUAL";
     }
 }
 
@@ -95,8 +91,8 @@ struct Fixture {
         store.m_programFolder = folder.path;
         store.m_unitName = "GEN";
         int code = 0;
-        if (store.LoadSettings(settings) != 1 || store.LoadDefinition(unit) != 1 || store.LoadDocument(reply, code) != 1
-            || store.SaveDocument(document) != 1) {
+        if (store.LoadSettings(settings) != 1 || store.LoadDefinition(unit) != 1 ||
+            store.LoadDocument(reply, code) != 1 || store.SaveDocument(document) != 1) {
             std::fprintf(stderr, "model_bench: cannot prepare %d parameters\n", count);
             std::exit(1);
         }

@@ -96,7 +96,8 @@ void EditCommit200(benchmark::State& state)
     for (auto _ : state) {
         profile::Edit edit(f.file);
         for (int i = 0; i < kChanges; ++i)
-            edit.setInt(f.keys[static_cast<std::size_t>(i * 10)].first, f.keys[static_cast<std::size_t>(i * 10)].second, round + i);
+            edit.setInt(f.keys[static_cast<std::size_t>(i * 10)].first, f.keys[static_cast<std::size_t>(i * 10)].second,
+                        round + i);
         if (!edit.commit())
             state.SkipWithError("commit failed");
         ++round;

@@ -41,15 +41,15 @@ struct Fixture {
         templates[kRowPerParameter] = folder.file("template.html");
         templates[kShipped] = TALVERIN_SAMPLE_DATA_DIR "/report_en/report_Parameter.html";
         output = folder.file("report131.html");
-        if (!plat::WriteFileAtomic(unit, bench::unitText(count))
-            || !plat::WriteFileAtomic(templates[kRowPerParameter], bench::reportTemplate(count))
-            || !plat::WriteFileAtomic(folder.file("Talverin.ini"), "[Unit]\nGEN=" + unit + "\n")) {
+        if (!plat::WriteFileAtomic(unit, bench::unitText(count)) ||
+            !plat::WriteFileAtomic(templates[kRowPerParameter], bench::reportTemplate(count)) ||
+            !plat::WriteFileAtomic(folder.file("Talverin.ini"), "[Unit]\nGEN=" + unit + "\n")) {
             std::fprintf(stderr, "report_bench: cannot write the fixture\n");
             std::exit(1);
         }
         store.m_programFolder = folder.path;
-        if (store.LoadSettings(folder.file("Talverin.ini")) != 1 || store.LoadDefinition(unit) != 1
-            || store.ResetToDefaults() != 1) {
+        if (store.LoadSettings(folder.file("Talverin.ini")) != 1 || store.LoadDefinition(unit) != 1 ||
+            store.ResetToDefaults() != 1) {
             std::fprintf(stderr, "report_bench: cannot load the unit\n");
             std::exit(1);
         }
@@ -76,7 +76,8 @@ void FillReportTemplate(benchmark::State& state)
 void sizes(benchmark::internal::Benchmark* b)
 {
     for (const int kind : {kRowPerParameter, kShipped})
-        for (const int n : kSizes) b->Args({n, kind});
+        for (const int n : kSizes)
+            b->Args({n, kind});
     b->Unit(benchmark::kMillisecond);
 }
 
@@ -84,9 +85,11 @@ void FillReportText(benchmark::State& state)
 {
     Fixture& f = fixtures.get(static_cast<int>(state.range(0)));
     std::string text;
-    if (!plat::ReadFileBytes(f.templates[state.range(1)], text)) state.SkipWithError("no template");
+    if (!plat::ReadFileBytes(f.templates[state.range(1)], text))
+        state.SkipWithError("no template");
     talverin::ReportPrinting printing(f.store);
-    for (auto _ : state) benchmark::DoNotOptimize(printing.FillReportText(text, talverin::kReportViewParameter, 0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(printing.FillReportText(text, talverin::kReportViewParameter, 0));
 }
 
 BENCHMARK(FillReportTemplate)->Apply(sizes);
@@ -97,7 +100,8 @@ BENCHMARK(FillReportText)->Apply(sizes);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -111,8 +111,9 @@ void BM_PolylineOfEveryRow(benchmark::State& state)
         s.zeroPosition = -6000 + 3000 * (c + 1);
         const zroscillo::TraceMapper m(s);
         for (int i = 0; i < kRows; ++i)
-            lines[static_cast<std::size_t>(c)] << QPoint(static_cast<int>(m.x(static_cast<std::size_t>(i), kRows)),
-                                                         static_cast<int>(m.y(r.rows[static_cast<std::size_t>(i)].m_value[c])));
+            lines[static_cast<std::size_t>(c)]
+                << QPoint(static_cast<int>(m.x(static_cast<std::size_t>(i), kRows)),
+                          static_cast<int>(m.y(r.rows[static_cast<std::size_t>(i)].m_value[c])));
     }
     for (auto _ : state) {
         QPainter p(&face());
@@ -141,8 +142,8 @@ int main(int argc, char** argv)
     for (const char* name : {"BM_RepaintAfterNewData", "BM_RepaintCached"}) {
         const double t = reporter.ms[name];
         if (t > 0 && polyline > 0)
-            std::printf("%s: %.2f ms per repaint, %.1fx faster than the polyline (%.2f ms)\n", name, t,
-                        polyline / t, polyline);
+            std::printf("%s: %.2f ms per repaint, %.1fx faster than the polyline (%.2f ms)\n", name, t, polyline / t,
+                        polyline);
     }
     benchmark::Shutdown();
     return 0;

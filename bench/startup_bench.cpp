@@ -41,7 +41,7 @@ fs::path g_scratch; // XDG folders of the started programs
 
 std::int64_t nowNs()
 {
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
@@ -58,8 +58,8 @@ double startUntilMapped(const char* program)
     std::vector<std::string> variables;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
-        if (!entry.starts_with("QT_QPA_PLATFORM=") && !entry.starts_with("LD_PRELOAD=")
-            && !entry.starts_with("XDG_DATA_HOME=") && !entry.starts_with("XDG_CONFIG_HOME="))
+        if (!entry.starts_with("QT_QPA_PLATFORM=") && !entry.starts_with("LD_PRELOAD=") &&
+            !entry.starts_with("XDG_DATA_HOME=") && !entry.starts_with("XDG_CONFIG_HOME="))
             variables.push_back(entry);
     }
     variables.push_back("QT_QPA_PLATFORM=offscreen");
@@ -80,14 +80,13 @@ double startUntilMapped(const char* program)
     ::close(writeEnd);
     std::int64_t mapped = 0;
     if (spawned == 0) {
-        pollfd p {fds[0], POLLIN, 0};
+        pollfd p{fds[0], POLLIN, 0};
         if (::poll(&p, 1, kLimitMs) == 1 && ::read(fds[0], &mapped, sizeof mapped) != sizeof mapped)
             mapped = 0;
         if (!mapped)
             ::kill(pid, SIGKILL);
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     }
     ::close(fds[0]);
     return mapped ? static_cast<double>(mapped - start) / 1e9 : -1;
@@ -105,8 +104,14 @@ void measure(benchmark::State& state, const char* program)
     }
 }
 
-void Program(benchmark::State& state) { measure(state, TALVERIN_PROGRAM); }
-void BareQt(benchmark::State& state) { measure(state, STARTUP_BARE); }
+void Program(benchmark::State& state)
+{
+    measure(state, TALVERIN_PROGRAM);
+}
+void BareQt(benchmark::State& state)
+{
+    measure(state, STARTUP_BARE);
+}
 BENCHMARK(Program)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareQt)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 

@@ -36,7 +36,7 @@ protected:
 private:
     static void report()
     {
-        timespec now {};
+        timespec now{};
         ::clock_gettime(CLOCK_MONOTONIC, &now);
         const std::int64_t ns = static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
         const ssize_t written = ::write(g_fd, &ns, sizeof ns);

@@ -92,7 +92,6 @@ void PlainTextEdit(benchmark::State& state)
 BENCHMARK(TerminalControl)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainTextEdit)->Unit(benchmark::kMillisecond);
 
-
 } // namespace
 
 int main(int argc, char** argv)

@@ -115,8 +115,9 @@ void BM_DialogDownload(benchmark::State& state)
         const auto begin = Clock::now();
         transfer.OnOK();
         done = pumpUntil([&] {
-            return transfer.State() == talverin::CTransferDlg::kFinished && ZRComm_GetCommandCount(-1) < 0;
-        }) && transfer.FinishedResult() == 1;
+                   return transfer.State() == talverin::CTransferDlg::kFinished && ZRComm_GetCommandCount(-1) < 0;
+               }) &&
+               transfer.FinishedResult() == 1;
         const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
         state.SetIterationTime(seconds);
         g_dialog.push_back(seconds);

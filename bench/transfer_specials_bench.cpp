@@ -39,27 +39,29 @@ struct Fixture {
     {
         const std::string unit = folder.file("unit.ini");
         const std::string document = folder.file("doc.zrd");
-        if (!plat::WriteFileAtomic(unit, bench::unitText(count))
-            || !plat::WriteFileAtomic(folder.file("Talverin.ini"),
-                                      "[Unit]\nGEN=" + unit + "\n[DOWNLOAD]\nSpecial=" + kSpecials + "\n")) {
+        if (!plat::WriteFileAtomic(unit, bench::unitText(count)) ||
+            !plat::WriteFileAtomic(folder.file("Talverin.ini"),
+                                   "[Unit]\nGEN=" + unit + "\n[DOWNLOAD]\nSpecial=" + kSpecials + "\n")) {
             std::fprintf(stderr, "transfer_specials_bench: cannot write the fixture\n");
             std::exit(1);
         }
         store.m_programFolder = folder.path;
         store.m_unitName = "GEN";
-        if (store.LoadSettings(folder.file("Talverin.ini")) != 1 || store.LoadDefinition(unit) != 1
-            || store.ResetToDefaults() != 1 || store.SaveDocument(document) != 1
-            || !plat::ReadFileBytes(document, documentBytes) || store.m_specialParameters.size() != 3) {
+        if (store.LoadSettings(folder.file("Talverin.ini")) != 1 || store.LoadDefinition(unit) != 1 ||
+            store.ResetToDefaults() != 1 || store.SaveDocument(document) != 1 ||
+            !plat::ReadFileBytes(document, documentBytes) || store.m_specialParameters.size() != 3) {
             std::fprintf(stderr, "transfer_specials_bench: cannot prepare %d parameters\n", count);
             std::exit(1);
         }
         // The read-all reply as the dialog has it: the specials' answers, then the dump from the
         // data header on (the document's lines without its comments), CR line ends.
         std::string prefix;
-        for (const std::string& name : store.m_specialParameters) prefix += name + "7\r";
+        for (const std::string& name : store.m_specialParameters)
+            prefix += name + "7\r";
         std::string dump;
         for (const std::string_view line : plat::SplitLines(documentBytes))
-            if (line.empty() || line.front() != ';') dump.append(line).push_back('\r');
+            if (line.empty() || line.front() != ';')
+                dump.append(line).push_back('\r');
         store.ExtractSpecialParameters(prefix, specials);
         reply = prefix + dump;
         if (specials.size() != 3) {
@@ -87,7 +89,8 @@ void DownloadList(benchmark::State& state)
         talverin::RemoveSpecialRecords(records, f.store.m_specialParameters, talverin::StoreParameterNameOf(f.store));
         after = records.size();
     }
-    if (before != after + 3) state.SkipWithError("the specials were not all taken out");
+    if (before != after + 3)
+        state.SkipWithError("the specials were not all taken out");
 }
 
 void UploadText(benchmark::State& state)
@@ -109,7 +112,8 @@ void UploadText(benchmark::State& state)
 
 void sizes(benchmark::internal::Benchmark* b)
 {
-    for (const int n : kSizes) b->Arg(n);
+    for (const int n : kSizes)
+        b->Arg(n);
     b->Unit(benchmark::kMillisecond);
 }
 
@@ -121,7 +125,8 @@ BENCHMARK(UploadText)->Apply(sizes);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -38,22 +38,30 @@ using bench::LibrarySide;
 
 namespace {
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
-double CpuMs() {
+double CpuMs()
+{
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
 }
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
+double Percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5))];
 }
@@ -71,51 +79,57 @@ struct Speed {
 // ---------------------------------------------------------------------------------------------
 // The driver's script, the same for both sides.
 
-std::string Pad(int n, int width) {
+std::string Pad(int n, int width)
+{
     char b[32];
     std::snprintf(b, sizeof b, "%0*d", width, n);
     return b;
 }
 
-drivesim::Program AskLines() {
+drivesim::Program AskLines()
+{
     return drivesim::Program{drivesim::Question("LINE", [](const std::string& answer) -> drivesim::Program {
         return answer == "END" ? drivesim::Program{} : AskLines();
     })};
 }
 
-void Script(drivesim::DriverSim& sim, int pagedLines) {
+void Script(drivesim::DriverSim& sim, int pagedLines)
+{
     using namespace drivesim;
     // ?Pnnn: one line; ?Qnnn: five lines; ?Ennn: an error reply. 1 ms of driver work each.
     sim.addCommand(Match::prefix("?P"), Responder([](const std::string& line) {
-        return Program{Delay(1ms), Line(line.substr(1) + " " + std::string("123456"))};
-    }));
+                       return Program{Delay(1ms), Line(line.substr(1) + " " + std::string("123456"))};
+                   }));
     sim.addCommand(Match::prefix("?Q"), Responder([](const std::string& line) {
-        Program p{Delay(1ms)};
-        for (int i = 0; i < 5; ++i) p.push_back(Line(line.substr(1) + " " + Pad(i, 6)));
-        return p;
-    }));
+                       Program p{Delay(1ms)};
+                       for (int i = 0; i < 5; ++i)
+                           p.push_back(Line(line.substr(1) + " " + Pad(i, 6)));
+                       return p;
+                   }));
     sim.addCommand(Match::prefix("?E"), Program{Delay(1ms), Error("RANGE OVER")});
     // TX0: a long reply of 40-byte lines, a page every 20 lines.
     sim.addCommand(Match::exact("TX0"), Responder([pagedLines](const std::string&) {
-        Program p{Delay(1ms)};
-        for (int i = 0; i < pagedLines; ++i) {
-            std::string text = "L" + Pad(i, 5) + std::string(33, 'x');
-            p.push_back((i + 1) % 20 == 0 ? Page(text) : Line(text));
-        }
-        return p;
-    }));
+                       Program p{Delay(1ms)};
+                       for (int i = 0; i < pagedLines; ++i) {
+                           std::string text = "L" + Pad(i, 5) + std::string(33, 'x');
+                           p.push_back((i + 1) % 20 == 0 ? Page(text) : Line(text));
+                       }
+                       return p;
+                   }));
     // DL: a channel text, one line after each question, up to END.
     sim.addCommand(Match::exact("DL"), Responder([](const std::string&) {
-        Program p{Delay(1ms)};
-        const Program q = AskLines();
-        p.insert(p.end(), q.begin(), q.end());
-        return p;
-    }));
+                       Program p{Delay(1ms)};
+                       const Program q = AskLines();
+                       p.insert(p.end(), q.begin(), q.end());
+                       return p;
+                   }));
 }
 
-std::string ChannelText(int lines) {
+std::string ChannelText(int lines)
+{
     std::string t = "DL\r";
-    for (int i = 0; i < lines; ++i) t += "N" + Pad(i, 3) + " MOV 1000 2000\r";
+    for (int i = 0; i < lines; ++i)
+        t += "N" + Pad(i, 3) + " MOV 1000 2000\r";
     return t + "END\r";
 }
 
@@ -123,10 +137,14 @@ std::string ChannelText(int lines) {
 // The bare loop follows the library's line rules: the 50 ms silence after a final '?' or ';' and
 // the 10 ms pause each receive pass begins with.
 
-BareLine Bare() { return BareLine(BareLine::Rules{50, 10, 0}); }
+BareLine Bare()
+{
+    return BareLine(BareLine::Rules{50, 10, 0});
+}
 
 // One driver per side, started with the speed's options.
-std::unique_ptr<drivesim::DriverSim> StartDriver(const Speed& speed, int pagedLines) {
+std::unique_ptr<drivesim::DriverSim> StartDriver(const Speed& speed, int pagedLines)
+{
     drivesim::Options o;
     o.pacing = speed.paced;
     auto sim = std::make_unique<drivesim::DriverSim>(o);
@@ -139,38 +157,50 @@ std::unique_ptr<drivesim::DriverSim> StartDriver(const Speed& speed, int pagedLi
     return sim;
 }
 
-std::uint64_t LineBytes(const drivesim::DriverSim& sim) {
+std::uint64_t LineBytes(const drivesim::DriverSim& sim)
+{
     const auto s = sim.stats();
     return s.bytesReceived + s.bytesSent;
 }
 
-double WireMs(std::uint64_t bytes, const Speed& speed) {
+double WireMs(std::uint64_t bytes, const Speed& speed)
+{
     return speed.paced ? bytes * 11.0 * 1000.0 / speed.baud : 0.0; // 8N2: 11 bits a byte
 }
 
-std::string Command(int kind, int i) {
+std::string Command(int kind, int i)
+{
     const char* prefix = kind == 0 ? "?P" : kind == 1 ? "?Q" : "?E";
     return prefix + Pad(i % 1000, 3) + "\r";
 }
 
-int MixKind(int i) { return i % 20 == 0 ? 2 : (i % 10 < 3 ? 1 : 0); }
+int MixKind(int i)
+{
+    return i % 20 == 0 ? 2 : (i % 10 < 3 ? 1 : 0);
+}
 
-void Ratio(const char* what, double lib, double bare, double wire) {
-    std::printf("  %-34s library %9.1f ms   bare loop %9.1f ms   wire floor %8.1f ms   library/bare %6.2f",
-                what, lib, bare, wire, bare > 0 ? lib / bare : 0.0);
-    if (wire > 0) std::printf("   library/wire %6.2f   bare/wire %5.2f", lib / wire, bare / wire);
+void Ratio(const char* what, double lib, double bare, double wire)
+{
+    std::printf("  %-34s library %9.1f ms   bare loop %9.1f ms   wire floor %8.1f ms   library/bare %6.2f", what, lib,
+                bare, wire, bare > 0 ? lib / bare : 0.0);
+    if (wire > 0)
+        std::printf("   library/wire %6.2f   bare/wire %5.2f", lib / wire, bare / wire);
     std::printf("\n");
 }
 
 // ---------------------------------------------------------------------------------------------
 
-void B1(const Speed& speed, const Sizes& z) {
+void B1(const Speed& speed, const Sizes& z)
+{
     std::vector<double> libRuns, bareRuns, libP95, wireRuns;
     for (int run = 0; run < z.runs; ++run) {
         {
             auto sim = StartDriver(speed, 0);
             LibrarySide lib;
-            if (!lib.open(sim->slavePath(), speed.baud)) { std::fprintf(stderr, "B1: no connection\n"); return; }
+            if (!lib.open(sim->slavePath(), speed.baud)) {
+                std::fprintf(stderr, "B1: no connection\n");
+                return;
+            }
             for (int i = 0; i < z.warmUp; ++i) {
                 const CommandId id = lib.queue(Command(0, i));
                 lib.pumpUntil([&] { return lib.ended(id); });
@@ -191,7 +221,8 @@ void B1(const Speed& speed, const Sizes& z) {
             auto sim = StartDriver(speed, 0);
             BareLine bare = Bare();
             bare.open(sim->slavePath(), speed.baud);
-            for (int i = 0; i < z.warmUp; ++i) bare.exchange(Command(0, i));
+            for (int i = 0; i < z.warmUp; ++i)
+                bare.exchange(Command(0, i));
             std::vector<double> lat;
             for (int i = 0; i < z.b1; ++i) {
                 const auto t0 = Clock::now();
@@ -209,17 +240,22 @@ void B1(const Speed& speed, const Sizes& z) {
                 wire > 0 ? (", over wire " + std::to_string(lib - wire).substr(0, 6) + " ms").c_str() : "");
 }
 
-void B2(const Speed& speed, const Sizes& z) {
+void B2(const Speed& speed, const Sizes& z)
+{
     std::vector<double> libRuns, bareRuns, wireRuns;
     int failures = 0;
     for (int run = 0; run < z.runs; ++run) {
         {
             auto sim = StartDriver(speed, 0);
             LibrarySide lib;
-            if (!lib.open(sim->slavePath(), speed.baud)) { std::fprintf(stderr, "B2: no connection\n"); return; }
+            if (!lib.open(sim->slavePath(), speed.baud)) {
+                std::fprintf(stderr, "B2: no connection\n");
+                return;
+            }
             const std::uint64_t bytes0 = LineBytes(*sim);
             const auto t0 = Clock::now();
-            for (int i = 0; i < z.b2; ++i) lib.queue(Command(MixKind(i), i));
+            for (int i = 0; i < z.b2; ++i)
+                lib.queue(Command(MixKind(i), i));
             lib.pumpUntil([&] { return lib.endedCount() >= static_cast<std::size_t>(z.b2); });
             libRuns.push_back(Ms(Clock::now() - t0));
             wireRuns.push_back(WireMs(LineBytes(*sim) - bytes0, speed));
@@ -230,13 +266,14 @@ void B2(const Speed& speed, const Sizes& z) {
             BareLine bare = Bare();
             bare.open(sim->slavePath(), speed.baud);
             const auto t0 = Clock::now();
-            for (int i = 0; i < z.b2; ++i) bare.exchange(Command(MixKind(i), i));
+            for (int i = 0; i < z.b2; ++i)
+                bare.exchange(Command(MixKind(i), i));
             bareRuns.push_back(Ms(Clock::now() - t0));
         }
     }
     const double lib = Median(libRuns), bare = Median(bareRuns), wire = Median(wireRuns);
-    std::printf("B2 queued batch, %s, %d commands (70%% one line, 30%% five lines, 5%% errors) x %d runs\n",
-                speed.name, z.b2, z.runs);
+    std::printf("B2 queued batch, %s, %d commands (70%% one line, 30%% five lines, 5%% errors) x %d runs\n", speed.name,
+                z.b2, z.runs);
     Ratio("total", lib, bare, wire);
     std::printf("  %-34s library %.1f commands/s, bare %.1f commands/s%s; failed commands %d\n", "",
                 z.b2 * 1000.0 / lib, z.b2 * 1000.0 / bare,
@@ -244,7 +281,8 @@ void B2(const Speed& speed, const Sizes& z) {
                 failures);
 }
 
-void B3(const Speed& speed, const Sizes& z) {
+void B3(const Speed& speed, const Sizes& z)
+{
     struct Case {
         const char* name;
         std::string text;
@@ -259,7 +297,10 @@ void B3(const Speed& speed, const Sizes& z) {
                 auto sim = StartDriver(speed, z.b3Lines);
                 LibrarySide lib;
                 lib.keepReplies(true);
-                if (!lib.open(sim->slavePath(), speed.baud)) { std::fprintf(stderr, "B3: no connection\n"); return; }
+                if (!lib.open(sim->slavePath(), speed.baud)) {
+                    std::fprintf(stderr, "B3: no connection\n");
+                    return;
+                }
                 const std::uint64_t bytes0 = LineBytes(*sim);
                 const double cpu0 = CpuMs();
                 const auto t0 = Clock::now();
@@ -284,18 +325,22 @@ void B3(const Speed& speed, const Sizes& z) {
             // The paged reply, line ends and page marks aside, must be exactly the script's text.
             if (c.text == "TX0\r") {
                 std::string script;
-                for (int i = 0; i < z.b3Lines; ++i) script += "L" + Pad(i, 5) + std::string(33, 'x');
+                for (int i = 0; i < z.b3Lines; ++i)
+                    script += "L" + Pad(i, 5) + std::string(33, 'x');
                 auto text = [](const std::string& r) {
                     std::string out;
                     for (char ch : r)
-                        if (ch != '\r' && ch != '\n' && ch != ';') out += ch;
+                        if (ch != '\r' && ch != '\n' && ch != ';')
+                            out += ch;
                     return out;
                 };
                 // The reply copy ends one byte early by design (it is meant to drop a final CR; a
                 // reply ending in a page has none), so the library's text may lack the last byte.
                 const std::string lt = text(libReply);
-                const bool libOk = lt == script || (lt.size() + 1 == script.size() && script.compare(0, lt.size(), lt) == 0);
-                if (!libOk || text(bareReply) != script) same = false;
+                const bool libOk =
+                    lt == script || (lt.size() + 1 == script.size() && script.compare(0, lt.size(), lt) == 0);
+                if (!libOk || text(bareReply) != script)
+                    same = false;
             }
         }
         const double lib = Median(libRuns), bare = Median(bareRuns), wire = Median(wireRuns);
@@ -311,16 +356,21 @@ void B3(const Speed& speed, const Sizes& z) {
     }
 }
 
-void B4(const Sizes& z) {
+void B4(const Sizes& z)
+{
     std::printf("B4 one long reply line, unpaced, %d runs each\n", z.runs);
     for (const std::size_t length : {std::size_t{100000}, std::size_t{400000}, std::size_t{1000000}}) {
         std::vector<double> runs;
         int failures = 0;
         for (int run = 0; run < z.runs; ++run) {
             auto sim = StartDriver(Speed{"unpaced", 9600, false}, 0);
-            sim->addCommand(drivesim::Match::exact("LONG"), drivesim::Program{drivesim::Line(std::string(length, 'x'))});
+            sim->addCommand(drivesim::Match::exact("LONG"),
+                            drivesim::Program{drivesim::Line(std::string(length, 'x'))});
             LibrarySide lib;
-            if (!lib.open(sim->slavePath(), 9600)) { std::fprintf(stderr, "B4: no connection\n"); return; }
+            if (!lib.open(sim->slavePath(), 9600)) {
+                std::fprintf(stderr, "B4: no connection\n");
+                return;
+            }
             const auto t0 = Clock::now();
             const CommandId id = lib.queue("LONG\r");
             lib.pumpUntil([&] { return lib.ended(id); });
@@ -335,7 +385,8 @@ void B4(const Sizes& z) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     Sizes z;
     std::string only;
     for (int i = 1; i < argc; ++i) {
@@ -353,15 +404,19 @@ int main(int argc, char** argv) {
     }
     const Speed speeds[] = {{"unpaced", 9600, false}, {"paced 9600 8N2", 9600, true}, {"paced 57600 8N2", 57600, true}};
     for (const Speed& s : speeds) {
-        if (only.empty() || only == "B1") B1(s, z);
+        if (only.empty() || only == "B1")
+            B1(s, z);
         if (only.empty() || only == "B2") {
-            if (s.paced) B2(s, z); // the batch is measured paced only
+            if (s.paced)
+                B2(s, z); // the batch is measured paced only
         }
         if (only.empty() || only == "B3") {
-            if (s.baud == 9600) B3(s, z); // unpaced and 9600
+            if (s.baud == 9600)
+                B3(s, z); // unpaced and 9600
         }
         std::fflush(stdout);
     }
-    if (only.empty() || only == "B4") B4(z);
+    if (only.empty() || only == "B4")
+        B4(z);
     return 0;
 }

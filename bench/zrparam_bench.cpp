@@ -3,9 +3,9 @@
 // and columns in the same run (filled from the same texts); LoadFile (the tree from the store's
 // nodes) and UpdateTreeIcon(0).
 // Run: build/release/bin/zrparam_bench
-#include <controls/ZRPARAMMembers.h>
 #include <component/loader.h>
 #include <component/registry.h>
+#include <controls/ZRPARAMMembers.h>
 #include <model/DataFile.h>
 #include <platform/qt/pump.h>
 

@@ -14,8 +14,8 @@ Control::~Control()
 
 void Control::logFailure(DISPID id, InvokeKind kind, HRESULT hr, const std::string& detail) const
 {
-    std::string line = std::string(classInfo().name) + ": " + invokeKindName(kind) + " of dispid "
-                       + std::to_string(id) + " failed: " + statusText(hr);
+    std::string line = std::string(classInfo().name) + ": " + invokeKindName(kind) + " of dispid " +
+                       std::to_string(id) + " failed: " + statusText(hr);
     if (!detail.empty())
         line += ": " + detail;
     logLine(line);
@@ -47,15 +47,15 @@ Result Control::invoke(DISPID id, InvokeKind kind, std::span<const Variant> args
         }
         if (args.size() != expected.size()) {
             logFailure(id, kind, DISP_E_BADPARAMCOUNT,
-                       std::string(member->name) + " takes " + std::to_string(expected.size())
-                           + " arguments, got " + std::to_string(args.size()));
+                       std::string(member->name) + " takes " + std::to_string(expected.size()) + " arguments, got " +
+                           std::to_string(args.size()));
             return Result::error(DISP_E_BADPARAMCOUNT);
         }
         for (std::size_t i = 0; i < args.size(); ++i) {
             if (args[i].type() != expected[i]) {
                 logFailure(id, kind, DISP_E_TYPEMISMATCH,
-                           std::string(member->name) + " argument " + std::to_string(i + 1) + " must be "
-                               + varTypeName(expected[i]) + ", got " + args[i].describe());
+                           std::string(member->name) + " argument " + std::to_string(i + 1) + " must be " +
+                               varTypeName(expected[i]) + ", got " + args[i].describe());
                 return Result::error(DISP_E_TYPEMISMATCH);
             }
         }
@@ -67,8 +67,8 @@ Result Control::invoke(DISPID id, InvokeKind kind, std::span<const Variant> args
         const VarType resultType = kind == InvokeKind::PropertyPut ? VarType::Empty : member->type;
         if (r.value.type() != resultType) {
             logFailure(id, kind, E_UNEXPECTED,
-                       std::string(member->name) + " answered " + r.value.describe() + " instead of "
-                           + varTypeName(resultType));
+                       std::string(member->name) + " answered " + r.value.describe() + " instead of " +
+                           varTypeName(resultType));
             return Result::error(E_UNEXPECTED);
         }
         return r;
@@ -98,8 +98,7 @@ HRESULT Control::loadProperties(const PropertyBag& bag) noexcept
             std::string names;
             for (const std::string& n : px.rejected())
                 names += (names.empty() ? "" : ", ") + n;
-            logLine(std::string(classInfo().name) + ": properties of the wrong kind took their defaults: "
-                    + names);
+            logLine(std::string(classInfo().name) + ": properties of the wrong kind took their defaults: " + names);
             return E_INVALIDARG;
         }
         return S_OK;
@@ -173,8 +172,8 @@ void Control::fireEvent(DISPID eventId, std::span<const Variant> args)
     for (std::size_t i = 0; fits && i < args.size(); ++i)
         fits = args[i].type() == expected[i];
     if (!fits) {
-        logLine(std::string(classInfo().name) + ": event " + std::string(event->name)
-                + " fired with arguments that do not match its declaration");
+        logLine(std::string(classInfo().name) + ": event " + std::string(event->name) +
+                " fired with arguments that do not match its declaration");
         return;
     }
     if (m_sink)

@@ -25,10 +25,22 @@ std::string& overridePath()
     return path;
 }
 
-std::string classSection(const Guid& clsid) { return "CLSID\\" + clsid.toString(); }
-std::string progIdSection(const std::string& progId) { return "ProgID\\" + progId; }
-std::string typeLibSection(const Guid& libId) { return "TypeLib\\" + libId.toString(); }
-std::string interfaceSection(const Guid& iid) { return "Interface\\" + iid.toString(); }
+std::string classSection(const Guid& clsid)
+{
+    return "CLSID\\" + clsid.toString();
+}
+std::string progIdSection(const std::string& progId)
+{
+    return "ProgID\\" + progId;
+}
+std::string typeLibSection(const Guid& libId)
+{
+    return "TypeLib\\" + libId.toString();
+}
+std::string interfaceSection(const Guid& iid)
+{
+    return "Interface\\" + iid.toString();
+}
 
 std::string hex(std::uint32_t v)
 {

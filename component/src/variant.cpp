@@ -138,15 +138,11 @@ std::string Variant::describe() const
         std::snprintf(buf, sizeof buf, "%s %lld", varTypeName(m_type), static_cast<long long>(m_int));
         return buf;
     case VarType::R4:
-    case VarType::R8:
-        std::snprintf(buf, sizeof buf, "%s %g", varTypeName(m_type), m_real);
-        return buf;
+    case VarType::R8: std::snprintf(buf, sizeof buf, "%s %g", varTypeName(m_type), m_real); return buf;
     case VarType::BStr: return m_int != 0 ? "BSTR null" : "BSTR \"" + m_text + "\"";
     case VarType::Unknown:
     case VarType::PtrI4:
-    case VarType::PtrBool:
-        std::snprintf(buf, sizeof buf, "%s %p", varTypeName(m_type), m_ptr);
-        return buf;
+    case VarType::PtrBool: std::snprintf(buf, sizeof buf, "%s %p", varTypeName(m_type), m_ptr); return buf;
     }
     return "?";
 }

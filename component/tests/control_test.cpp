@@ -42,8 +42,9 @@ TEST(ControlDispatchTest, ChecksMemberKindAndArgumentsBeforeTheControlSeesTheCal
     LogCapture log;
     sample::SampleControl c;
     int dummy = 0;
-    auto r = c.invoke(5, InvokeKind::Method,
-                      {Variant::fromI2(2), Variant::fromR4(3.5f), Variant::fromBool(true), Variant::fromUnknown(&dummy)});
+    auto r =
+        c.invoke(5, InvokeKind::Method,
+                 {Variant::fromI2(2), Variant::fromR4(3.5f), Variant::fromBool(true), Variant::fromUnknown(&dummy)});
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.value, Variant::fromI4(1005));
 
@@ -56,10 +57,11 @@ TEST(ControlDispatchTest, ChecksMemberKindAndArgumentsBeforeTheControlSeesTheCal
     EXPECT_EQ(c.invoke(6, InvokeKind::PropertyGet).status, comp::DISP_E_MEMBERNOTFOUND);
     // Wrong count, wrong kind: an I4 where an I2 belongs is refused, not narrowed.
     EXPECT_EQ(c.invoke(5, InvokeKind::Method, {Variant::fromI2(2)}).status, comp::DISP_E_BADPARAMCOUNT);
-    EXPECT_EQ(c.invoke(5, InvokeKind::Method,
-                       {Variant::fromI4(2), Variant::fromR4(1), Variant::fromBool(false), Variant::fromUnknown(nullptr)})
-                  .status,
-              comp::DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(
+        c.invoke(5, InvokeKind::Method,
+                 {Variant::fromI4(2), Variant::fromR4(1), Variant::fromBool(false), Variant::fromUnknown(nullptr)})
+            .status,
+        comp::DISP_E_TYPEMISMATCH);
     EXPECT_EQ(c.invoke(3, InvokeKind::PropertyPut, {Variant::fromI4(9)}).status, comp::DISP_E_TYPEMISMATCH);
     EXPECT_EQ(c.invoke(3, InvokeKind::PropertyPut, {}).status, comp::DISP_E_BADPARAMCOUNT);
     EXPECT_EQ(c.width, 0);
@@ -146,10 +148,10 @@ TEST(PersistenceTest, MissingPropertiesTakeDefaultsAndWrongKindsAreReported)
     EXPECT_EQ(c.width, -2);
     EXPECT_EQ(c.title, "untitled");
 
-    EXPECT_EQ(c.loadProperties({{"Count", Variant::fromString("12")},
-                                {"Title", Variant::fromI4(3)},
-                                {"Width", Variant::fromI4(70000)}}),
-              comp::E_INVALIDARG);
+    EXPECT_EQ(
+        c.loadProperties(
+            {{"Count", Variant::fromString("12")}, {"Title", Variant::fromI4(3)}, {"Width", Variant::fromI4(70000)}}),
+        comp::E_INVALIDARG);
     EXPECT_EQ(c.count, 7);
     EXPECT_EQ(c.title, "untitled");
     EXPECT_EQ(c.width, 3);

@@ -88,9 +88,9 @@ TEST_F(LoaderTest, NoPluginStartsBeforeTheApplicationExists)
 {
     registerSample(TEST_PLUGIN_PATH);
     // A fresh process that has no application object yet.
-    const std::string command = "TALVERIN_COMPONENTS=" + m_file + " /proc/" + std::to_string(::getpid())
-                                + "/exe --create-before-application " + std::string(sample::kClass.clsid)
-                                + " 2>/dev/null";
+    const std::string command = "TALVERIN_COMPONENTS=" + m_file + " /proc/" + std::to_string(::getpid()) +
+                                "/exe --create-before-application " + std::string(sample::kClass.clsid) +
+                                " 2>/dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0);
 }
 

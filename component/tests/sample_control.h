@@ -26,12 +26,24 @@ inline constexpr comp::EventInfo kEvents[] = {
     {1, "Changed", {VarType::I4, VarType::BStr}},
 };
 
-inline constexpr comp::ClassInfo kClass = {
-    "SAMPLE", "{11111111-2222-3333-4444-555555555555}", "Sample.SampleCtrl.1", "Sample Control",
-    "{11111111-2222-3333-4444-666666666666}", "SampleLib", "Sample.hlp", "Sample",
-    "{11111111-2222-3333-4444-777777777777}", "_DSample", "{11111111-2222-3333-4444-888888888888}",
-    "_DSampleEvents", comp::kRegInsertable | comp::kRegApartment, 0x20191, "Edit,Properties", 4,
-    kMembers, kEvents};
+inline constexpr comp::ClassInfo kClass = {"SAMPLE",
+                                           "{11111111-2222-3333-4444-555555555555}",
+                                           "Sample.SampleCtrl.1",
+                                           "Sample Control",
+                                           "{11111111-2222-3333-4444-666666666666}",
+                                           "SampleLib",
+                                           "Sample.hlp",
+                                           "Sample",
+                                           "{11111111-2222-3333-4444-777777777777}",
+                                           "_DSample",
+                                           "{11111111-2222-3333-4444-888888888888}",
+                                           "_DSampleEvents",
+                                           comp::kRegInsertable | comp::kRegApartment,
+                                           0x20191,
+                                           "Edit,Properties",
+                                           4,
+                                           kMembers,
+                                           kEvents};
 
 class SampleControl : public comp::Control {
 public:
@@ -63,8 +75,8 @@ protected:
                 width = args[0].toI2();
             return put ? Result{} : Result::of(Variant::fromI2(width));
         case 5:
-            return Result::of(Variant::fromI4(args[0].toI2() + static_cast<int>(args[1].toR4())
-                                              + (args[2].toBool() ? 1000 : 0)));
+            return Result::of(
+                Variant::fromI4(args[0].toI2() + static_cast<int>(args[1].toR4()) + (args[2].toBool() ? 1000 : 0)));
         case 6: throw std::runtime_error("boom");
         case 7: return Result::of(Variant::fromString("not a long"));
         case 8:

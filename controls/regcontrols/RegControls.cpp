@@ -12,10 +12,9 @@ namespace ctl {
 
 namespace {
 
-const char* kUsage =
-    "usage: talverin-regcontrols [--registry FILE] register PLUGIN...\n"
-    "       talverin-regcontrols [--registry FILE] unregister PLUGIN...\n"
-    "       talverin-regcontrols [--registry FILE] list\n";
+const char* kUsage = "usage: talverin-regcontrols [--registry FILE] register PLUGIN...\n"
+                     "       talverin-regcontrols [--registry FILE] unregister PLUGIN...\n"
+                     "       talverin-regcontrols [--registry FILE] list\n";
 
 std::string hex(std::uint32_t v)
 {
@@ -46,8 +45,7 @@ bool callEntry(const std::string& plugin, const char* entry, std::ostream& out, 
         err << plugin << ": " << entry << " failed: " << comp::statusText(hr) << '\n';
         return false;
     }
-    out << plugin << ": " << (entry == std::string(comp::kDllRegisterServer) ? "registered" : "unregistered")
-        << '\n';
+    out << plugin << ": " << (entry == std::string(comp::kDllRegisterServer) ? "registered" : "unregistered") << '\n';
     return true;
 }
 
@@ -72,8 +70,8 @@ int runRegControls(const std::vector<std::string>& args, std::ostream& out, std:
         const comp::Registry registry(comp::Registry::defaultPath());
         out << "registry: " << registry.path() << '\n';
         for (const comp::ClassEntry& c : registry.classes()) {
-            out << c.clsid.toString() << "  " << c.progId << "  \"" << c.typeName << "\"  misc "
-                << hex(c.miscStatus) << (c.insertable ? "  insertable" : "") << "\n    " << c.path << '\n';
+            out << c.clsid.toString() << "  " << c.progId << "  \"" << c.typeName << "\"  misc " << hex(c.miscStatus)
+                << (c.insertable ? "  insertable" : "") << "\n    " << c.path << '\n';
         }
         return 0;
     }

@@ -4,8 +4,8 @@
 
 #include <component/loader.h>
 #include <component/plugin_api.h>
-#include <platform/named_objects.h>
 #include <model/SharedData.h>
+#include <platform/named_objects.h>
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,8 @@ std::unique_ptr<comp::Control> create(const ctl::Identity& id)
 // Controls whose methods all have their behaviour; the others answer "not implemented" still.
 bool implemented(const ctl::Identity* id)
 {
-    return id == &ctl::kZRSLIDERIdentity || id == &ctl::kZROSCILLOIdentity || id == &ctl::kZRTERMEDIdentity
-           || id == &ctl::kZRCN2Identity || id == &ctl::kZRPARAMIdentity;
+    return id == &ctl::kZRSLIDERIdentity || id == &ctl::kZROSCILLOIdentity || id == &ctl::kZRTERMEDIdentity ||
+           id == &ctl::kZRCN2Identity || id == &ctl::kZRPARAMIdentity;
 }
 
 std::vector<Variant> argumentsFor(const comp::MemberInfo& m)
@@ -101,7 +101,8 @@ TEST(ControlContractTest, EachControlAnswersEveryDispatchIdAsItsTableSays)
             if (!args.empty()) {
                 // One argument of the wrong kind is refused before the member is reached.
                 auto wrong = args;
-                wrong.back() = wrong.back().type() == comp::VarType::BStr ? Variant::fromI4(1) : Variant::fromString("x");
+                wrong.back() =
+                    wrong.back().type() == comp::VarType::BStr ? Variant::fromI4(1) : Variant::fromString("x");
                 EXPECT_EQ(control->invoke(m.id, InvokeKind::Method, wrong).status, comp::DISP_E_TYPEMISMATCH);
             }
         }
@@ -198,13 +199,18 @@ TEST(ControlContractTest, NumbersTheHostDependsOnReachTheirMembers)
     ASSERT_TRUE(row);
     char buffer[64] = {};
     // 18 is Export (17 is the empty position): its argument kinds are checked, then it answers.
-    EXPECT_EQ(row->invoke(17, InvokeKind::Method, {Variant::fromUnknown(buffer), Variant::fromI4(64), Variant::fromBool(true)}).status,
+    EXPECT_EQ(row->invoke(17, InvokeKind::Method,
+                          {Variant::fromUnknown(buffer), Variant::fromI4(64), Variant::fromBool(true)})
+                  .status,
               comp::DISP_E_MEMBERNOTFOUND);
-    EXPECT_EQ(row->invoke(18, InvokeKind::Method, {Variant::fromUnknown(buffer), Variant::fromI4(64), Variant::fromBool(true)}).value,
+    EXPECT_EQ(row->invoke(18, InvokeKind::Method,
+                          {Variant::fromUnknown(buffer), Variant::fromI4(64), Variant::fromBool(true)})
+                  .value,
               Variant::fromI4(0));
     EXPECT_STREQ(buffer, "99,-1,,,,0");
-    EXPECT_EQ(row->invoke(18, InvokeKind::Method, {Variant::fromI4(0), Variant::fromI4(64), Variant::fromBool(true)}).status,
-              comp::DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(
+        row->invoke(18, InvokeKind::Method, {Variant::fromI4(0), Variant::fromI4(64), Variant::fromBool(true)}).status,
+        comp::DISP_E_TYPEMISMATCH);
     // 13 and 14 are the two box colours.
     ASSERT_TRUE(row->invoke(14, InvokeKind::PropertyPut, {Variant::fromI4(0x00FFFF)}).ok());
     EXPECT_EQ(row->invoke(13, InvokeKind::PropertyGet).value, Variant::fromI4(0xFFFFFF));
@@ -215,5 +221,6 @@ TEST(ControlContractTest, NumbersTheHostDependsOnReachTheirMembers)
     ASSERT_NE(terminal->createWidget(&parent), nullptr);
     EXPECT_TRUE(terminal->invoke(-550, InvokeKind::Method).ok());
     EXPECT_EQ(terminal->invoke(-550, InvokeKind::Method).value.type(), comp::VarType::Empty);
-    EXPECT_EQ(terminal->invoke(3, InvokeKind::PropertyPut, {Variant::fromBool(true)}).status, comp::DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(terminal->invoke(3, InvokeKind::PropertyPut, {Variant::fromBool(true)}).status,
+              comp::DISP_E_MEMBERNOTFOUND);
 }

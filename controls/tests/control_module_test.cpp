@@ -29,10 +29,24 @@ constexpr ctl::PropertySpec kProps[] = {
 
 comp::ClassInfo makeInfo(std::string_view clsid)
 {
-    return {"TEST", clsid, "Test.TestCtrl.1", "TEST Control", "{00000000-0000-0000-0000-0000000000A1}",
-            "TESTLib", "TEST.hlp", "TEST", "{00000000-0000-0000-0000-0000000000A2}", "_DTEST",
-            "{00000000-0000-0000-0000-0000000000A3}", "_DTESTEvents", comp::kRegInsertable | comp::kRegApartment,
-            0x20191, "Edit,Properties", 5, kMembers, {}};
+    return {"TEST",
+            clsid,
+            "Test.TestCtrl.1",
+            "TEST Control",
+            "{00000000-0000-0000-0000-0000000000A1}",
+            "TESTLib",
+            "TEST.hlp",
+            "TEST",
+            "{00000000-0000-0000-0000-0000000000A2}",
+            "_DTEST",
+            "{00000000-0000-0000-0000-0000000000A3}",
+            "_DTESTEvents",
+            comp::kRegInsertable | comp::kRegApartment,
+            0x20191,
+            "Edit,Properties",
+            5,
+            kMembers,
+            {}};
 }
 
 const comp::ClassInfo kGood = makeInfo("{00000000-0000-0000-0000-0000000000A0}");

@@ -27,7 +27,10 @@ inline std::vector<ControlCase> allControls()
     using comp::Variant;
     return {
         {&ctl::kZRPARAMIdentity, &ctl::zrparam::kClass, ZRPARAM_PLUGIN, 35, {{"ShowStyle", Variant::fromI4(64)}}},
-        {&ctl::kZRCN2Identity, &ctl::zrcn2::kClass, ZRCN2_PLUGIN, 25,
+        {&ctl::kZRCN2Identity,
+         &ctl::zrcn2::kClass,
+         ZRCN2_PLUGIN,
+         25,
          {{"ViewMode", Variant::fromI4(1)},
           {"Number", Variant::fromI4(99)},
           {"Setten", Variant::fromString("")},
@@ -44,12 +47,19 @@ inline std::vector<ControlCase> allControls()
           {"DataBackColor", Variant::fromI4(0xFFFFFF)},
           {"NameTextColor", Variant::fromI4(0)},
           {"DataTextColor", Variant::fromI4(0)}}},
-        {&ctl::kZRSLIDERIdentity, &ctl::zrslider::kClass, ZRSLIDER_PLUGIN, 31,
+        {&ctl::kZRSLIDERIdentity,
+         &ctl::zrslider::kClass,
+         ZRSLIDER_PLUGIN,
+         31,
          {{"ViewMode", Variant::fromI4(0)},
           {"Arrow", Variant::fromI4(32)},
           {"BorderStyle", Variant::fromI2(1)},
           {"RangeBar", Variant::fromI4(0)}}},
-        {&ctl::kZROSCILLOIdentity, &ctl::zroscillo::kClass, ZROSCILLO_PLUGIN, 24, {{"ChannelCount", Variant::fromI4(4)}}},
+        {&ctl::kZROSCILLOIdentity,
+         &ctl::zroscillo::kClass,
+         ZROSCILLO_PLUGIN,
+         24,
+         {{"ChannelCount", Variant::fromI4(4)}}},
         {&ctl::kZRTERMEDIdentity, &ctl::zrtermed::kClass, ZRTERMED_PLUGIN, 9, {}},
     };
 }

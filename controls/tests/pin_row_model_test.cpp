@@ -140,7 +140,7 @@ TEST(PinRowLayoutTest, HeightThirtyAndTheCutToAMultipleOfThree)
     EXPECT_EQ(l.numberFontHeight, 21);
     EXPECT_EQ(l.buttonFontHeight, 28);
     EXPECT_EQ(l.button, QRect(31, 1, 26, 28));
-    EXPECT_EQ(l.nameBox, QRect(57, 1, 64, 28)); // 2H - 3 .. a + 2H + 1
+    EXPECT_EQ(l.nameBox, QRect(57, 1, 64, 28));   // 2H - 3 .. a + 2H + 1
     EXPECT_EQ(l.dataBox, QRect(121, 1, 100, 28)); // .. + b + 4
     EXPECT_EQ(BadgeEllipse(l, false), QRect(1, 1, 26, 26));
     EXPECT_EQ(BadgeEllipse(l, true), QRect(3, 3, 26, 26));
@@ -179,10 +179,14 @@ TEST(TabWalkTest, ForwardBackwardAndSkippingDisabledChildren)
         EnabledParts enabled;
         RowPart to;
     } cases[] = {
-        {RowPart::None, false, all, RowPart::Button}, {RowPart::None, true, all, RowPart::Data},
-        {RowPart::Button, false, all, RowPart::Name}, {RowPart::Data, false, all, RowPart::None},
-        {RowPart::Button, false, noName, RowPart::Data}, {RowPart::Data, true, noName, RowPart::Button},
-        {RowPart::Button, true, all, RowPart::None},  {RowPart::None, false, none, RowPart::None},
+        {RowPart::None, false, all, RowPart::Button},
+        {RowPart::None, true, all, RowPart::Data},
+        {RowPart::Button, false, all, RowPart::Name},
+        {RowPart::Data, false, all, RowPart::None},
+        {RowPart::Button, false, noName, RowPart::Data},
+        {RowPart::Data, true, noName, RowPart::Button},
+        {RowPart::Button, true, all, RowPart::None},
+        {RowPart::None, false, none, RowPart::None},
         {RowPart::None, false, {false, false, true}, RowPart::Data},
     };
     for (const Case& c : cases) {

@@ -24,10 +24,22 @@ using namespace ctl::zroscillo;
 
 namespace {
 
-Variant I2(int v) { return Variant::fromI2(static_cast<std::int16_t>(v)); }
-Variant I4(std::int64_t v) { return Variant::fromI4(static_cast<std::int32_t>(v)); }
-Variant B(bool v) { return Variant::fromBool(v); }
-Variant R4(float v) { return Variant::fromR4(v); }
+Variant I2(int v)
+{
+    return Variant::fromI2(static_cast<std::int16_t>(v));
+}
+Variant I4(std::int64_t v)
+{
+    return Variant::fromI4(static_cast<std::int32_t>(v));
+}
+Variant B(bool v)
+{
+    return Variant::fromBool(v);
+}
+Variant R4(float v)
+{
+    return Variant::fromR4(v);
+}
 
 // A scope on a 641 x 441 window over a shared block that holds `data`.
 struct Scope {
@@ -155,13 +167,13 @@ TEST(ScopeControlTest, TheFaceInThePictureFile)
     EXPECT_EQ(face.u32(26), 1u | (24u << 16));
     for (std::size_t at = 30; at < 54; at += 4)
         EXPECT_EQ(face.u32(at), 0u) << at;
-    EXPECT_EQ(face.pixel(10, 10), 0x400000u);  // background
-    EXPECT_EQ(face.pixel(10, 32), 0x404040u);  // grid row: (641 - 1) / 20 = 32
-    EXPECT_EQ(face.pixel(32, 10), 0x404040u);  // grid column: 641 / 20
-    EXPECT_EQ(face.pixel(640, 10), 0x404040u); // the last column
+    EXPECT_EQ(face.pixel(10, 10), 0x400000u);   // background
+    EXPECT_EQ(face.pixel(10, 32), 0x404040u);   // grid row: (641 - 1) / 20 = 32
+    EXPECT_EQ(face.pixel(32, 10), 0x404040u);   // grid column: 641 / 20
+    EXPECT_EQ(face.pixel(640, 10), 0x404040u);  // the last column
     EXPECT_EQ(face.pixel(100, 320), 0xFFFF00u); // the cross over the grid
     EXPECT_EQ(face.pixel(320, 100), 0xFFFF00u);
-    EXPECT_EQ(face.pixel(0, 320), 0x404040u);   // the cross starts at 1
+    EXPECT_EQ(face.pixel(0, 320), 0x404040u); // the cross starts at 1
 
     // A trace pixel is the channel colour OR what lies beneath; guide lines scale to the picture.
     scope.twoRowTrace(0x0000FF);
@@ -170,9 +182,9 @@ TEST(ScopeControlTest, TheFaceInThePictureFile)
     ASSERT_EQ(scope.save(path, 641, 441), 54 + 1924 * 441);
     face = read(path);
     EXPECT_EQ(face.pixel(3, 209), 0x4000FFu);
-    EXPECT_EQ(face.pixel(0, 220), 0x4040FFu);  // over the grid column
+    EXPECT_EQ(face.pixel(0, 220), 0x4040FFu); // over the grid column
     EXPECT_EQ(face.pixel(3, 205), 0x400000u);
-    EXPECT_EQ(face.pixel(6, 198), 0x404040u);  // the line's last point is not drawn
+    EXPECT_EQ(face.pixel(6, 198), 0x404040u); // the line's last point is not drawn
     EXPECT_EQ(face.pixel(200, 100), 0x00FF00u);
     EXPECT_EQ(face.pixel(50, 300), 0xFF00FFu);
     ASSERT_GT(scope.save(path, 641, 882), 0);
@@ -218,9 +230,9 @@ TEST(ScopeControlTest, PictureFileFailuresWriteNothing)
         int w, h;
         const void* panel;
     } cases[] = {
-        {"zero width", 0, 100, nullptr}, {"negative height", 100, -1, nullptr}, {"absurd", 40000, 40000, nullptr},
-        {"8-bit panel", 100, 100, bad8.data()}, {"small header", 100, 100, bad12.data()},
-        {"top-down panel", 100, 100, flat.data()},
+        {"zero width", 0, 100, nullptr},          {"negative height", 100, -1, nullptr},
+        {"absurd", 40000, 40000, nullptr},        {"8-bit panel", 100, 100, bad8.data()},
+        {"small header", 100, 100, bad12.data()}, {"top-down panel", 100, 100, flat.data()},
     };
     scope.call(LockPaint, {B(true)});
     for (const auto& c : cases) {

@@ -18,8 +18,14 @@ using namespace ctl::zrslider;
 
 namespace {
 
-Variant I4(std::int64_t v) { return Variant::fromI4(static_cast<std::int32_t>(v)); }
-Variant Ptr(void* p) { return Variant::fromUnknown(p); }
+Variant I4(std::int64_t v)
+{
+    return Variant::fromI4(static_cast<std::int32_t>(v));
+}
+Variant Ptr(void* p)
+{
+    return Variant::fromUnknown(p);
+}
 
 struct Slider {
     Slider()

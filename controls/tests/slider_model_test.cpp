@@ -36,8 +36,8 @@ TEST(SliderModelTest, ValueAndPixelBothWays)
         int w, h;
         bool vertical;
         std::int64_t min, max, value;
-        std::int32_t pixel;         // from the value
-        std::int64_t mouse;         // then the mouse at this coordinate
+        std::int32_t pixel; // from the value
+        std::int64_t mouse; // then the mouse at this coordinate
         std::int32_t mousePixel;
         std::int64_t mouseValue;
     };

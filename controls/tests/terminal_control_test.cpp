@@ -34,11 +34,18 @@ protected:
 
     void onEvent(comp::Control&, comp::DISPID id, std::span<const Variant> args) override
     {
-        m_events.push_back(id == m::KeyEnter ? "Enter:" + args[0].toString() : "Char:" + std::to_string(args[0].toI4()));
+        m_events.push_back(id == m::KeyEnter ? "Enter:" + args[0].toString()
+                                             : "Char:" + std::to_string(args[0].toI4()));
     }
 
-    void put(comp::DISPID id, bool v) { ASSERT_TRUE(m_control->invoke(id, InvokeKind::PropertyPut, {Variant::fromBool(v)}).ok()); }
-    void add(const std::string& s) { m_control->invoke(m::AddString, InvokeKind::Method, {Variant::fromString(s), Variant::fromBool(false)}); }
+    void put(comp::DISPID id, bool v)
+    {
+        ASSERT_TRUE(m_control->invoke(id, InvokeKind::PropertyPut, {Variant::fromBool(v)}).ok());
+    }
+    void add(const std::string& s)
+    {
+        m_control->invoke(m::AddString, InvokeKind::Method, {Variant::fromString(s), Variant::fromBool(false)});
+    }
     std::string text()
     {
         const int n = m_control->invoke(m::GetTextLength, InvokeKind::Method).value.toI4();
@@ -68,7 +75,8 @@ TEST_F(TerminalControlGuiTest, TypedKeysAreReportedAndEchoedOnlyWhenAsked)
     QTest::keyClick(m_box, Qt::Key_Escape);
     QTest::keyClick(m_box, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(m_box, Qt::Key_Delete);
-    EXPECT_EQ(m_events, (std::vector<std::string>{"Char:76", "Char:83", "Enter:LS", "Char:9", "Char:8", "Char:27", "Char:22"}));
+    EXPECT_EQ(m_events,
+              (std::vector<std::string>{"Char:76", "Char:83", "Enter:LS", "Char:9", "Char:8", "Char:27", "Char:22"}));
     EXPECT_EQ(text(), "READY>");
 
     m_events.clear();
@@ -108,7 +116,8 @@ TEST_F(TerminalControlGuiTest, TheBoxShowsTheTextWithTheLastLineAndTheCaretInPla
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     // A press inside the selection starts a new one: nothing is dragged (and moved) out of the box.
     m_box->selectAll();
-    QTest::mousePress(m_box->viewport(), Qt::LeftButton, {}, m_box->cursorRect(QTextCursor(m_box->document())).center());
+    QTest::mousePress(m_box->viewport(), Qt::LeftButton, {},
+                      m_box->cursorRect(QTextCursor(m_box->document())).center());
     EXPECT_FALSE(m_box->textCursor().hasSelection());
     QTest::mouseRelease(m_box->viewport(), Qt::LeftButton);
 
@@ -127,14 +136,17 @@ TEST_F(TerminalControlGuiTest, GetTextCopiesTheZeroWhenTheSizeCoversTheTextAndRe
     char buf[8];
     std::memset(buf, '#', sizeof buf);
     auto get = [&](int size) {
-        return m_control->invoke(m::GetText, InvokeKind::Method, {Variant::fromUnknown(buf), Variant::fromI4(size)}).value.toI4();
+        return m_control->invoke(m::GetText, InvokeKind::Method, {Variant::fromUnknown(buf), Variant::fromI4(size)})
+            .value.toI4();
     };
     EXPECT_EQ(get(5), 6);
     EXPECT_EQ(buf[0], '#');
     EXPECT_EQ(get(6), 6);
     EXPECT_EQ(std::string(buf, 7), std::string("L1\r\nL2\0", 7));
     EXPECT_EQ(buf[7], '#');
-    EXPECT_EQ(m_control->invoke(m::GetText, InvokeKind::Method, {Variant::fromUnknown(nullptr), Variant::fromI4(99)}).value.toI4(), 6);
+    EXPECT_EQ(m_control->invoke(m::GetText, InvokeKind::Method, {Variant::fromUnknown(nullptr), Variant::fromI4(99)})
+                  .value.toI4(),
+              6);
 
     put(m::ReadOnly, true);
     EXPECT_TRUE(m_box->isReadOnly());

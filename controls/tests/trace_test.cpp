@@ -49,11 +49,11 @@ TEST(TraceMapperTest, RowsAndValuesToPixels)
 {
     const TraceMapper sweep(screen());
     EXPECT_EQ(sweep.zeroLine(), 220);
-    EXPECT_EQ(sweep.y(1.0), 198);      // 220 - trunc(22.05 + 0.5)
-    EXPECT_EQ(sweep.y(-1.0), 241);     // 220 - trunc(-22.05 + 0.5): toward zero, -21
-    EXPECT_EQ(sweep.y(-0.05), 220);    // -1.1025 + 0.5 truncates to 0, not -1
-    EXPECT_EQ(sweep.y(1e300), 220 - 4 * 441);  // held within four heights
-    EXPECT_EQ(sweep.x(1, 2), 6);       // trunc(6.41 + 0.5)
+    EXPECT_EQ(sweep.y(1.0), 198);             // 220 - trunc(22.05 + 0.5)
+    EXPECT_EQ(sweep.y(-1.0), 241);            // 220 - trunc(-22.05 + 0.5): toward zero, -21
+    EXPECT_EQ(sweep.y(-0.05), 220);           // -1.1025 + 0.5 truncates to 0, not -1
+    EXPECT_EQ(sweep.y(1e300), 220 - 4 * 441); // held within four heights
+    EXPECT_EQ(sweep.x(1, 2), 6);              // trunc(6.41 + 0.5)
     EXPECT_TRUE(TraceMapper::isGap(model::kNoValue));
     EXPECT_TRUE(TraceMapper::isGap(std::nan("")));
     EXPECT_TRUE(TraceMapper::isGap(-std::numeric_limits<double>::infinity()));

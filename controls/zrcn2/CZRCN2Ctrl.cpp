@@ -112,9 +112,7 @@ void CZRCN2Ctrl::propertyChanged(comp::DISPID id)
         if (m_row)
             m_row->applyViewMode();
         break;
-    case Number:
-        m_model.setNumber(property(Number).toI4());
-        break;
+    case Number: m_model.setNumber(property(Number).toI4()); break;
     case Setten:
         m_model.setSetten(property(Setten).toString());
         m_model.refreshModified();
@@ -149,8 +147,7 @@ void CZRCN2Ctrl::propertyChanged(comp::DISPID id)
         if (m_row)
             m_row->updateButton();
         break;
-    default:
-        break;
+    default: break;
     }
     invalidateControl();
 }
@@ -166,11 +163,8 @@ comp::Result CZRCN2Ctrl::callMethod(const comp::MemberInfo& member, std::span<co
         if (m_row)
             m_row->refreshTexts();
         return comp::Result::of(Variant::fromI4(0));
-    case SetModifyFlg:
-        setModifyFlg(args[0].toBool());
-        return comp::Result::of(Variant::fromI4(0));
-    case GetModifyFlg:
-        return comp::Result::of(Variant::fromBool(m_model.refreshModified()));
+    case SetModifyFlg: setModifyFlg(args[0].toBool()); return comp::Result::of(Variant::fromI4(0));
+    case GetModifyFlg: return comp::Result::of(Variant::fromBool(m_model.refreshModified()));
     case SetData: {
         bool repaint = false;
         if (m_model.setAll(args[0].toString(), args[1].toString(), args[2].toString(),
@@ -197,10 +191,8 @@ comp::Result CZRCN2Ctrl::callMethod(const comp::MemberInfo& member, std::span<co
             m_row->applyDisabledParts();
         invalidateControl();
         return comp::Result::of(Variant::fromI4(0));
-    case GetState:
-        return comp::Result::of(Variant::fromI4(static_cast<std::int32_t>(m_model.status())));
-    default:
-        return SkeletonControl::callMethod(member, args);
+    case GetState: return comp::Result::of(Variant::fromI4(static_cast<std::int32_t>(m_model.status())));
+    default: return SkeletonControl::callMethod(member, args);
     }
 }
 
@@ -230,8 +222,8 @@ void CZRCN2Ctrl::buttonClicked()
     char setting[kSettingBufferSize] = {};
     std::int32_t accept = 1;
     const QPointer<PinRowWidget> row = m_row;
-    fire(ABGCClick, {Variant::fromString(m_model.setten()), Variant::fromUnknown(setting),
-                     Variant::fromPtrBool(&accept)});
+    fire(ABGCClick,
+         {Variant::fromString(m_model.setten()), Variant::fromUnknown(setting), Variant::fromPtrBool(&accept)});
     if (!accept)
         return;
     // A host that wrote no terminator does not make us read past its buffer.
@@ -274,8 +266,8 @@ void CZRCN2Ctrl::deactivated()
 
 void CZRCN2Ctrl::contextMenuRequested(int childId, plat::HWND child)
 {
-    fire(RButtonDown, {Variant::fromI4(childId), Variant::fromIntPtr(reinterpret_cast<std::intptr_t>(child)),
-                       Variant::fromI4(0)});
+    fire(RButtonDown,
+         {Variant::fromI4(childId), Variant::fromIntPtr(reinterpret_cast<std::intptr_t>(child)), Variant::fromI4(0)});
 }
 
 bool CZRCN2Ctrl::helpRequested(ctl::HelpInfo& info)

@@ -74,10 +74,10 @@ plat::LRESULT PinRowWidget::onMessage(plat::UINT message, plat::WPARAM wParam)
     }
     if (message == WM_CONTEXTMENU) {
         const auto child = reinterpret_cast<plat::HWND>(wParam);
-        const int id = child == (m_nameBridge ? m_nameBridge->hwnd() : nullptr)   ? kNameBoxId
-                       : child == (m_dataBridge ? m_dataBridge->hwnd() : nullptr) ? kDataBoxId
+        const int id = child == (m_nameBridge ? m_nameBridge->hwnd() : nullptr)       ? kNameBoxId
+                       : child == (m_dataBridge ? m_dataBridge->hwnd() : nullptr)     ? kDataBoxId
                        : child == (m_buttonBridge ? m_buttonBridge->hwnd() : nullptr) ? kButtonId
-                                                                                     : 0;
+                                                                                      : 0;
         if (id)
             m_ctrl.contextMenuRequested(id, child);
         return 0;
@@ -125,9 +125,8 @@ void PinRowWidget::makeChildren()
         edit->setObjectName(QString::number(box == Box::Name ? kNameBoxId : kDataBoxId));
         edit->installEventFilter(this);
         (box == Box::Name ? m_nameBridge : m_dataBridge) = std::make_unique<plat::qt::WindowBridge>(edit);
-        connect(edit, &QLineEdit::textChanged, this, [this, box](const QString& text) {
-            m_ctrl.model().setBoxText(box, text.toStdString());
-        });
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, box](const QString& text) { m_ctrl.model().setBoxText(box, text.toStdString()); });
         connect(edit, &QLineEdit::textEdited, this, [this, box](const QString& text) {
             m_ctrl.model().setBoxText(box, text.toStdString());
             if (!m_settingTexts)
@@ -158,8 +157,8 @@ void PinRowWidget::applyViewMode()
         // The row left disabled by a badge-only mode takes input again.
         setEnabled(true);
     } else {
-        for (QWidget* w : {static_cast<QWidget*>(m_button), static_cast<QWidget*>(m_nameBox),
-                           static_cast<QWidget*>(m_dataBox)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(m_button), static_cast<QWidget*>(m_nameBox), static_cast<QWidget*>(m_dataBox)})
             if (w)
                 w->hide();
         setEnabled(false);
@@ -356,8 +355,8 @@ void PinRowWidget::moveFocusOutside(bool backward)
         QWidget* target = rowOf(w);
         if (!target)
             target = w;
-        if (target->window() == window() && target->isEnabled() && target->isVisible()
-            && (target->focusPolicy() & Qt::TabFocus)) {
+        if (target->window() == window() && target->isEnabled() && target->isVisible() &&
+            (target->focusPolicy() & Qt::TabFocus)) {
             target->setFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
             return;
         }
@@ -395,7 +394,7 @@ void PinRowWidget::showHelp()
 
 void PinRowWidget::requestContextMenu(RowPart p)
 {
-    const plat::qt::WindowBridge* bridge = p == RowPart::Name ? m_nameBridge.get()
+    const plat::qt::WindowBridge* bridge = p == RowPart::Name   ? m_nameBridge.get()
                                            : p == RowPart::Data ? m_dataBridge.get()
                                                                 : m_buttonBridge.get();
     if (bridge && hwnd())
@@ -433,8 +432,7 @@ bool PinRowWidget::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     const bool box = p != RowPart::Button;
     switch (event->type()) {
-    case QEvent::KeyPress:
-        return childKey(p, static_cast<QKeyEvent*>(event));
+    case QEvent::KeyPress: return childKey(p, static_cast<QKeyEvent*>(event));
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -459,8 +457,7 @@ bool PinRowWidget::eventFilter(QObject* watched, QEvent* event)
         if (box && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
             m_ctrl.boxLeft(p == RowPart::Name ? Box::Name : Box::Data);
         break;
-    default:
-        break;
+    default: break;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -56,8 +56,8 @@ void PaintRow(QPainter& p, const QSize& size, const CZRCN2Ctrl& ctrl, const zrcn
     }
 
     // The badge: a filled circle with the pin number, darker rim below it.
-    const zrcn2::ColorRef fill = zrcn2::BadgeColor(plat::ResolveColorRef(ctrl.color(NumberBackColor)),
-                                                   model.status(), model.changed(), badgePressed);
+    const zrcn2::ColorRef fill = zrcn2::BadgeColor(plat::ResolveColorRef(ctrl.color(NumberBackColor)), model.status(),
+                                                   model.changed(), badgePressed);
     const QRect ellipse = zrcn2::BadgeEllipse(layout, badgePressed);
     if (ellipse.width() > 0 && ellipse.height() > 0) {
         p.setRenderHint(QPainter::Antialiasing, false);

@@ -32,7 +32,8 @@ void SettenButton::paintEvent(QPaintEvent*)
     const QRect r = rect();
     p.fillRect(r, plat::ColorFromColorRef(back));
     DrawSunkenFrame(p, r, back);
-    const plat::COLORREF text = isEnabled() ? m_ctrl.color(SettenTextColor) : plat::SystemColorRef(plat::COLOR_GRAYTEXT);
+    const plat::COLORREF text =
+        isEnabled() ? m_ctrl.color(SettenTextColor) : plat::SystemColorRef(plat::COLOR_GRAYTEXT);
     p.setPen(plat::ColorFromColorRef(text));
     p.setFont(font());
     p.drawText(r, Qt::AlignCenter, QString::fromStdString(m_ctrl.model().setten()));

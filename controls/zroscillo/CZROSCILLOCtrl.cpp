@@ -19,12 +19,8 @@ using comp::Result;
 using comp::Variant;
 
 constexpr ctl::PropertySpec kProperties[] = {
-    {ChannelCount, true, 4},
-    {BackColor, false, 0x400000},
-    {GraphColorNormalLine, false, 0x404040},
-    {BitmapWidth, false, 0},
-    {ZoomHorz, false, 100},
-    {ZoomLineColor, false, 0x402020},
+    {ChannelCount, true, 4}, {BackColor, false, 0x400000}, {GraphColorNormalLine, false, 0x404040},
+    {BitmapWidth, false, 0}, {ZoomHorz, false, 100},       {ZoomLineColor, false, 0x402020},
 };
 
 // The rows under the oscilloscope mutex, held for the channel loop only.
@@ -39,8 +35,8 @@ public:
 
 std::int32_t saturate(std::int64_t v)
 {
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
 Result i4(std::int64_t v)
@@ -168,7 +164,8 @@ Result CZROSCILLOCtrl::callMethod(const comp::MemberInfo& member, std::span<cons
         return Result::of({});
     case AddGuideLine:
         if (ScopeModel::validGuide(arg(0))) {
-            m_scope.addGuideLine(arg(0), args[1].toBool(), static_cast<std::uint32_t>(arg(2)), arg(3), args[4].toBool());
+            m_scope.addGuideLine(arg(0), args[1].toBool(), static_cast<std::uint32_t>(arg(2)), arg(3),
+                                 args[4].toBool());
             repaintAlways();
         }
         return i4(0);
@@ -226,9 +223,9 @@ Result CZROSCILLOCtrl::callMethod(const comp::MemberInfo& member, std::span<cons
     }
     case SaveBitmapFile: {
         SharedSamples rows;
-        const std::int64_t size = m_scope.saveBitmapFile(args[0].toString(), arg(1), arg(2),
-                                                         static_cast<std::uintptr_t>(args[3].toIntPtr()),
-                                                         widget() ? widget()->height() : 0, rows);
+        const std::int64_t size =
+            m_scope.saveBitmapFile(args[0].toString(), arg(1), arg(2), static_cast<std::uintptr_t>(args[3].toIntPtr()),
+                                   widget() ? widget()->height() : 0, rows);
         m_lockPaint = false;
         repaintAlways();
         return i4(size);

@@ -11,8 +11,7 @@ CZRPARAMApp theApp;
 
 } // namespace
 
-CZRPARAMApp::CZRPARAMApp()
-    : ControlModule(ctl::zrparam::kClass, [](ControlModule& m) { return new CZRPARAMCtrl(m); })
+CZRPARAMApp::CZRPARAMApp() : ControlModule(ctl::zrparam::kClass, [](ControlModule& m) { return new CZRPARAMCtrl(m); })
 {
     setRegisteringFlags(true, true);
 }

@@ -41,8 +41,11 @@ Result intPtr(std::intptr_t v)
 Result noWindow(const comp::MemberInfo& m)
 {
     switch (m.type) {
-    case comp::VarType::I4: return i4(m.id == ListInsertColumn || m.id == ListInsertItem || m.id == ListGetNextItem
-                                              || m.id == ExportData || m.id == SetDataChange ? -1 : 0);
+    case comp::VarType::I4:
+        return i4(m.id == ListInsertColumn || m.id == ListInsertItem || m.id == ListGetNextItem || m.id == ExportData ||
+                          m.id == SetDataChange
+                      ? -1
+                      : 0);
     case comp::VarType::Bool: return boolean(false);
     case comp::VarType::IntPtr: return intPtr(0);
     default: return {};
@@ -124,23 +127,26 @@ Result CZRPARAMCtrl::callWindowMethod(ParamWindow& w, comp::DISPID id, std::span
     ParamTree& tree = w.tree();
     switch (id) {
     case InsertItem:
-        return intPtr(w.builder().InsertItem(args[0].toString(), args[1].toIntPtr(), reinterpret_cast<const void*>(args[2].toIntPtr())));
+        return intPtr(w.builder().InsertItem(args[0].toString(), args[1].toIntPtr(),
+                                             reinterpret_cast<const void*>(args[2].toIntPtr())));
     case GetNextItem: return intPtr(tree.nextItem(args[0].toI4(), args[1].toIntPtr()));
     case ListDeleteAllItems: w.builder().ListDeleteAllItems(); return {};
     case ListDeleteColumn: return boolean(w.builder().ListDeleteColumn(args[0].toI4()));
     case ListInsertColumn:
-        return i4(w.builder().ListInsertColumn(args[0].toI4(), args[1].toString(), args[2].toI4(), args[3].toI4(), args[4].toI4()));
+        return i4(w.builder().ListInsertColumn(args[0].toI4(), args[1].toString(), args[2].toI4(), args[3].toI4(),
+                                               args[4].toI4()));
     case ListGetStringWidth:
         return i4(list.fontMetrics().horizontalAdvance(QString::fromStdString(args[0].toString())));
     case GetItemData: return intPtr(reinterpret_cast<std::intptr_t>(tree.itemData(args[0].toIntPtr())));
     case ListInsertItem:
         return i4(w.builder().ListInsertItem(args[0].toI4(), args[1].toString(), args[2].toI4(),
-                                   reinterpret_cast<const void*>(args[3].toIntPtr())));
+                                             reinterpret_cast<const void*>(args[3].toIntPtr())));
     case ListSetItemText:
         list.rows().setSubItem(args[0].toI4(), args[1].toI4(), QString::fromStdString(args[2].toString()));
         return boolean(true);
     case LoadFile: return i4(w.builder().LoadFile(args[0].toString(), args[1].toString()));
-    case ListGetItemPosition: return boolean(w.ListGetItemPosition(args[0].toI4(), args[1].toPtrI4(), args[2].toPtrI4()));
+    case ListGetItemPosition:
+        return boolean(w.ListGetItemPosition(args[0].toI4(), args[1].toPtrI4(), args[2].toPtrI4()));
     case ListGetCountParPage: return i4(list.rowsPerPage());
     case ListGetColumnWidth: {
         const int column = args[0].toI4();
@@ -174,9 +180,7 @@ Result CZRPARAMCtrl::callWindowMethod(ParamWindow& w, comp::DISPID id, std::span
     case SetDataChange: return i4(w.commands().SetDataChange(args[0].toUnknown()));
     case ShowTreeItem: return intPtr(w.ShowTreeItem(args[1].toString()));
     case SetNextFocus: return boolean(w.SetNextFocus(args[0].toI4()));
-    case CtrlSize:
-        w.CtrlSize(args[0].toPtrI4(), args[1].toPtrI4(), args[2].toPtrI4(), args[3].toBool());
-        return i4(0);
+    case CtrlSize: w.CtrlSize(args[0].toPtrI4(), args[1].toPtrI4(), args[2].toPtrI4(), args[3].toBool()); return i4(0);
     case InitControl: w.builder().InitControl(); return {};
     case UpdateTreeIcon: w.commands().UpdateTreeIcon(args[0].toIntPtr()); return {};
     default: return Result::error(comp::E_NOTIMPL);

@@ -3,8 +3,8 @@
 #include "CZRPARAMApp.h"
 #include "ParamEditor.h"
 #include "ParamList.h"
-#include "ParamTree.h"
 #include "ParamTexts.h"
+#include "ParamTree.h"
 #include "ParamWindow.h"
 
 #include <zrparam/ImageRoles.h>
@@ -58,8 +58,8 @@ int ParamBuilder::LoadFile(const std::string& fileName, const std::string& secti
                         parent = previousItem;
                     else if (node->m_parent)
                         parent = tree.findNode(node->m_parent, node->m_parent->m_treeItem);
-                    const ItemId item = tree.insert(QString::fromStdString(node->GetLabel()), parent,
-                                                       NodeRef{node, i}, node);
+                    const ItemId item =
+                        tree.insert(QString::fromStdString(node->GetLabel()), parent, NodeRef{node, i}, node);
                     if (auto images = zrparam::ImagesByLetters(node->m_attributes))
                         tree.SetImages(item, *images);
                     node->m_treeItem = static_cast<std::uintptr_t>(item);
@@ -142,7 +142,8 @@ void ParamBuilder::fillFromTree()
             row.data = node;
             row.cells[0] = QString::fromStdString(node->m_record->m_name);
             row.cells[1] = QString::fromStdString(node->CopyDisplayText());
-            const QString label = QString::fromStdString(node->m_label.empty() ? node->m_record->m_label : node->m_label);
+            const QString label =
+                QString::fromStdString(node->m_label.empty() ? node->m_record->m_label : node->m_label);
             if (mode == 1) {
                 row.cells[2] = QString::fromStdString(node->CopyValueText());
                 row.cells[3] = QString::fromStdString(node->m_record->m_unit);

@@ -73,9 +73,9 @@ int ParamCommands::commitLocked(std::intptr_t item, bool fire, bool isRow, bool 
         const zrparam::TypedCommit result = zrparam::CommitRules::CommitTyped(*node->m_record, typed);
         setValueCell(row, result.cellText);
         if (result.outOfRange) {
-            refusal = ParamTexts::rangeErrorText(QString::fromStdString(node->m_record->m_name), result.minimum,
-                                                 result.maximum, node->m_record->m_decimals,
-                                                 m_window.module().language());
+            refusal =
+                ParamTexts::rangeErrorText(QString::fromStdString(node->m_record->m_name), result.minimum,
+                                           result.maximum, node->m_record->m_decimals, m_window.module().language());
             return kRefused;
         }
         if (result.textValue) {
@@ -115,12 +115,8 @@ void ParamCommands::stepRow(int row, bool doubleClick)
     const zrparam::RowAction action = doubleClick ? zrparam::AccessRules::DoubleClickAction(m_window.access(), *node)
                                                   : zrparam::AccessRules::SpaceAction(m_window.access(), *node);
     switch (action) {
-    case zrparam::RowAction::QueryUpdate:
-        m_window.host().fireQueryUpdate(node);
-        return;
-    case zrparam::RowAction::Edit:
-        m_window.commandTable().execute(ID_EDIT_VALUE);
-        return;
+    case zrparam::RowAction::QueryUpdate: m_window.host().fireQueryUpdate(node); return;
+    case zrparam::RowAction::Edit: m_window.commandTable().execute(ID_EDIT_VALUE); return;
     case zrparam::RowAction::Step: {
         const zrparam::StepResult step = zrparam::StepRules::StepToNextValue(*node->m_record);
         if (step.textChosen)
@@ -211,8 +207,8 @@ void ParamCommands::setGroupToDefault()
     for (ItemId item : subtree(tree.selectedId())) {
         const NodeRef ref = tree.nodeRef(item);
         CZRParamClass* node = data.node(ref);
-        if (!node || !node->m_record || node->m_record->m_name.empty()
-            || node->m_record->m_currentValue == node->m_record->m_defaultValue)
+        if (!node || !node->m_record || node->m_record->m_name.empty() ||
+            node->m_record->m_currentValue == node->m_record->m_defaultValue)
             continue;
         node->m_record->m_currentValue = node->m_record->m_defaultValue;
         setValueCell(list.rowOfNode(node), zrparam::CommitRules::CommitStored(*node->m_record));

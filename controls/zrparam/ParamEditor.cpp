@@ -46,13 +46,15 @@ int presetButtonFor(plat::UINT vk)
 } // namespace
 
 ParamEditor::ParamEditor(ParamWindow& window)
-    : m_window(window), m_edit(new QLineEdit(window.list().viewport())), m_popup(new CPresetStepDlg(window.list().viewport()))
+    : m_window(window), m_edit(new QLineEdit(window.list().viewport())),
+      m_popup(new CPresetStepDlg(window.list().viewport()))
 {
     m_edit->setObjectName(QStringLiteral("1002"));
     m_edit->setAlignment(Qt::AlignCenter);
     m_edit->hide();
     // The focus leaving the control closes the editor without a commit; moving inside it does not.
-    m_focusWatch = QObject::connect(qApp, &QApplication::focusChanged, m_edit, [this](QWidget*, QWidget* now) { focusLeft(now); });
+    m_focusWatch =
+        QObject::connect(qApp, &QApplication::focusChanged, m_edit, [this](QWidget*, QWidget* now) { focusLeft(now); });
 }
 
 ParamEditor::~ParamEditor()
@@ -117,7 +119,8 @@ void ParamEditor::show(int row)
 
     m_edit->setFont(MakeFont(QString(), cell.height(), 400, false, true));
     // The length limit only stops typing: a longer text already there is never cut.
-    m_edit->setMaxLength(std::max<int>(static_cast<int>(text.size()), std::clamp<int>(static_cast<int>(text.size()), 15, 20)));
+    m_edit->setMaxLength(
+        std::max<int>(static_cast<int>(text.size()), std::clamp<int>(static_cast<int>(text.size()), 15, 20)));
     m_edit->setText(text);
     m_edit->setGeometry(cell);
     m_edit->show();
@@ -199,9 +202,7 @@ bool ParamEditor::onKey(const KeyInput& key)
             return true;
         hide();
         return true;
-    case VK_ESCAPE:
-        hide();
-        return false;
+    case VK_ESCAPE: hide(); return false;
     case VK_PRIOR:
     case VK_NEXT:
     case VK_HOME:
@@ -223,8 +224,7 @@ bool ParamEditor::onKey(const KeyInput& key)
             SendKeyEvent(&list, key.vk, false);
         }
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -31,8 +31,8 @@ void arrow(QPainter& p, bool right, const QColor& colour)
 {
     p.setPen(colour.darker());
     p.setBrush(colour);
-    const QPolygon towardsRight({QPoint(2, 6), QPoint(8, 6), QPoint(8, 2), QPoint(14, 8), QPoint(8, 14),
-                                 QPoint(8, 10), QPoint(2, 10)});
+    const QPolygon towardsRight(
+        {QPoint(2, 6), QPoint(8, 6), QPoint(8, 2), QPoint(14, 8), QPoint(8, 14), QPoint(8, 10), QPoint(2, 10)});
     if (right) {
         p.drawPolygon(towardsRight);
         return;

@@ -11,8 +11,13 @@ class ParamWindow;
 
 // Win32 list-view flags for the host's next-item query.
 enum ListNextFlag : int {
-    LVNI_ALL = 0x0, LVNI_FOCUSED = 0x1, LVNI_SELECTED = 0x2, LVNI_ABOVE = 0x100, LVNI_BELOW = 0x200,
-    LVNI_TOLEFT = 0x400, LVNI_TORIGHT = 0x800,
+    LVNI_ALL = 0x0,
+    LVNI_FOCUSED = 0x1,
+    LVNI_SELECTED = 0x2,
+    LVNI_ABOVE = 0x100,
+    LVNI_BELOW = 0x200,
+    LVNI_TOLEFT = 0x400,
+    LVNI_TORIGHT = 0x800,
 };
 
 class ParamList : public QTreeView {

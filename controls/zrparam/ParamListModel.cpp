@@ -27,7 +27,10 @@ QVariant ParamListModel::headerData(int section, Qt::Orientation orientation, in
     if (role == Qt::DisplayRole)
         return c.title;
     if (role == Qt::TextAlignmentRole)
-        return int(c.format == 1 ? Qt::AlignRight : c.format == 2 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
+        return int(c.format == 1   ? Qt::AlignRight
+                   : c.format == 2 ? Qt::AlignHCenter
+                                   : Qt::AlignLeft) |
+               Qt::AlignVCenter;
     return {};
 }
 

@@ -36,28 +36,35 @@ ParamMenus::ParamMenus(ParamWindow& w, CZRPARAMApp& module) : m_window(w), m_mod
     auto connected = [this] { return m_window.host().fireIsConnected(); };
     zrparam::EditAccess& access = m_window.access();
 
-    m_table.add(ID_EDIT_VALUE, [this] { m_window.editor().editCommand(); }, [this, &access, rowNode](CommandUpdate& u) {
-        const int row = m_window.list().selectedRow();
-        u.Enable(AccessRules::EditEnabled(access, rowNode(row), row >= 0));
-    });
-    m_table.add(ID_SET_DEFAULT, [this] { m_window.commands().setToDefault(); }, [&access, rowNode, listRow](CommandUpdate& u) {
-        u.Enable(AccessRules::SetToDefaultEnabled(access, rowNode(listRow())));
-    });
-    m_table.add(ID_REFRESH_ITEMS, [this] { m_window.commands().refreshItems(); },
-                [&access, rowNode, listRow, connected](CommandUpdate& u) {
-                    const int row = listRow();
-                    u.Enable(AccessRules::RefreshItemsEnabled(access, rowNode(row), row >= 0, connected));
-                });
-    m_table.add(ID_SET_GROUP_DEFAULT, [this] { m_window.commands().setGroupToDefault(); },
-                [this, &access, itemNode](CommandUpdate& u) {
-                    const ItemId item = m_window.tree().selectedId();
-                    u.Enable(AccessRules::SetGroupToDefaultEnabled(access, itemNode(item), item != 0));
-                });
-    m_table.add(ID_REFRESH_GROUP, [this] { m_window.commands().refreshGroup(); },
-                [&access, itemNode, treeItem, connected](CommandUpdate& u) {
-                    const ItemId item = treeItem();
-                    u.Enable(AccessRules::RefreshGroupEnabled(access, itemNode(item), item != 0, connected));
-                });
+    m_table.add(
+        ID_EDIT_VALUE, [this] { m_window.editor().editCommand(); },
+        [this, &access, rowNode](CommandUpdate& u) {
+            const int row = m_window.list().selectedRow();
+            u.Enable(AccessRules::EditEnabled(access, rowNode(row), row >= 0));
+        });
+    m_table.add(
+        ID_SET_DEFAULT, [this] { m_window.commands().setToDefault(); },
+        [&access, rowNode, listRow](CommandUpdate& u) {
+            u.Enable(AccessRules::SetToDefaultEnabled(access, rowNode(listRow())));
+        });
+    m_table.add(
+        ID_REFRESH_ITEMS, [this] { m_window.commands().refreshItems(); },
+        [&access, rowNode, listRow, connected](CommandUpdate& u) {
+            const int row = listRow();
+            u.Enable(AccessRules::RefreshItemsEnabled(access, rowNode(row), row >= 0, connected));
+        });
+    m_table.add(
+        ID_SET_GROUP_DEFAULT, [this] { m_window.commands().setGroupToDefault(); },
+        [this, &access, itemNode](CommandUpdate& u) {
+            const ItemId item = m_window.tree().selectedId();
+            u.Enable(AccessRules::SetGroupToDefaultEnabled(access, itemNode(item), item != 0));
+        });
+    m_table.add(
+        ID_REFRESH_GROUP, [this] { m_window.commands().refreshGroup(); },
+        [&access, itemNode, treeItem, connected](CommandUpdate& u) {
+            const ItemId item = treeItem();
+            u.Enable(AccessRules::RefreshGroupEnabled(access, itemNode(item), item != 0, connected));
+        });
     m_table.add(ID_COMMAND_HELP, [this] { m_window.commandHelp(); });
 }
 

@@ -49,8 +49,8 @@ QColor ParamRowDelegate::textColour(const RowLook& look)
     return look.writable ? Qt::black : rgb(96, 96, 96);
 }
 
-void ParamRowDelegate::paintRow(QPainter& painter, const QRect& rowRect, const std::vector<RowCell>& cells,
-                                int mode, const RowLook& look, const QFont& font)
+void ParamRowDelegate::paintRow(QPainter& painter, const QRect& rowRect, const std::vector<RowCell>& cells, int mode,
+                                const RowLook& look, const QFont& font)
 {
     painter.save();
     painter.fillRect(rowRect, background(look));

@@ -16,8 +16,17 @@ inline constexpr zrparam::ItemId TVI_ROOT = -0x10000;
 inline constexpr zrparam::ItemId TVI_FIRST = -0x0FFFF;
 inline constexpr zrparam::ItemId TVI_LAST = -0x0FFFE;
 enum TreeRelation : int {
-    TVGN_ROOT = 0, TVGN_NEXT = 1, TVGN_PREVIOUS = 2, TVGN_PARENT = 3, TVGN_CHILD = 4, TVGN_FIRSTVISIBLE = 5,
-    TVGN_NEXTVISIBLE = 6, TVGN_PREVIOUSVISIBLE = 7, TVGN_DROPHILITE = 8, TVGN_CARET = 9, TVGN_LASTVISIBLE = 10,
+    TVGN_ROOT = 0,
+    TVGN_NEXT = 1,
+    TVGN_PREVIOUS = 2,
+    TVGN_PARENT = 3,
+    TVGN_CHILD = 4,
+    TVGN_FIRSTVISIBLE = 5,
+    TVGN_NEXTVISIBLE = 6,
+    TVGN_PREVIOUSVISIBLE = 7,
+    TVGN_DROPHILITE = 8,
+    TVGN_CARET = 9,
+    TVGN_LASTVISIBLE = 10,
 };
 
 class ParamTree : public QTreeWidget, public zrparam::ItemTree {
@@ -26,8 +35,7 @@ public:
 
     // Appends an item as the last child of parent (0 or TVI_ROOT: the root level); 0 when the
     // parent is not an item of this tree.
-    zrparam::ItemId insert(const QString& text, zrparam::ItemId parent, zrparam::NodeRef node,
-                           const void* itemData);
+    zrparam::ItemId insert(const QString& text, zrparam::ItemId parent, zrparam::NodeRef node, const void* itemData);
     // Deletes every item and forgets every handle.
     void clearItems();
 

@@ -37,8 +37,8 @@
 using zrparam::ItemId;
 using zrparam::NodeRef;
 using zrparam::PaneLayout;
-using zrparam::Panes;
 using zrparam::PaneRect;
+using zrparam::Panes;
 
 namespace {
 
@@ -243,8 +243,8 @@ int ParamWindow::listWidthForValues() const
     const int last = std::min(2, header->count() - 1);
     if (last < 0)
         return 0;
-    return header->sectionPosition(last) + header->sectionSize(last) + 2 * m_list->frameWidth()
-           + QWidget::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return header->sectionPosition(last) + header->sectionSize(last) + 2 * m_list->frameWidth() +
+           QWidget::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
 void ParamWindow::OnShowStyleChanged()
@@ -292,7 +292,8 @@ void ParamWindow::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
     if (m_drag == zrparam::kNoDrag) {
-        setCursor(PaneLayout::NorthSouthCursor(showStyle(), at.x(), currentPanes()) ? Qt::SizeVerCursor : Qt::SizeHorCursor);
+        setCursor(PaneLayout::NorthSouthCursor(showStyle(), at.x(), currentPanes()) ? Qt::SizeVerCursor
+                                                                                    : Qt::SizeHorCursor);
         return;
     }
     const bool acrossY = m_drag == zrparam::kListHelpDrag || PaneLayout::Stacked(showStyle());
@@ -475,11 +476,8 @@ bool ParamWindow::listKey(QKeyEvent& event)
         return true;
     }
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        m_editor->returnPressed();
-        return true;
-    default:
-        return false;
+    case Qt::Key_Enter: m_editor->returnPressed(); return true;
+    default: return false;
     }
 }
 

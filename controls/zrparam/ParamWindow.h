@@ -7,8 +7,8 @@
 #include "ParamHost.h"
 
 #include <platform/qt/command_table.h>
-#include <platform/timers.h>
 #include <platform/qt/window_bridge.h>
+#include <platform/timers.h>
 #include <zrparam/AccessRules.h>
 #include <zrparam/ItemTree.h>
 #include <zrparam/PaneLayout.h>

@@ -266,7 +266,8 @@ Result CZRSLIDERCtrl::callMethod(const comp::MemberInfo& member, std::span<const
     };
     switch (member.id) {
     case AddCursor:
-        m_model.addCursor(static_cast<std::uint32_t>(arg(0)), arg(1), arg(2), arg(3), static_cast<std::uint32_t>(arg(4)));
+        m_model.addCursor(static_cast<std::uint32_t>(arg(0)), arg(1), arg(2), arg(3),
+                          static_cast<std::uint32_t>(arg(4)));
         invalidate();
         return i4(0);
     case GetValue: return i4(cursor() ? low32(cursor()->value) : -1);

@@ -88,8 +88,7 @@ comp::Result CZRTERMEDCtrl::callMethod(const comp::MemberInfo& member, std::span
         if (args[0].toBool() && m_edit)
             m_edit->rebuild();
         return comp::Result::of(Variant::fromI4(0));
-    case GetTextLength:
-        return comp::Result::of(Variant::fromI4(m_text.length()));
+    case GetTextLength: return comp::Result::of(Variant::fromI4(m_text.length()));
     case GetText: {
         // The size does not count the terminating zero: callers pass a buffer one byte longer.
         auto* buffer = static_cast<char*>(args[0].toUnknown());
@@ -106,8 +105,7 @@ comp::Result CZRTERMEDCtrl::callMethod(const comp::MemberInfo& member, std::span
             w->repaint();
         }
         return {};
-    default:
-        return SkeletonControl::callMethod(member, args);
+    default: return SkeletonControl::callMethod(member, args);
     }
 }
 

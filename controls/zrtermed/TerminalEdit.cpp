@@ -37,8 +37,8 @@ int textPosition(const std::string& text, int view)
         if (view <= units || end == static_cast<int>(text.size()))
             return zrtermed::TerminalTextPosition(text, start, view);
         view -= units + 1; // the line and its separator
-        start = end + (text[static_cast<std::size_t>(end)] == '\r' && end + 1 < static_cast<int>(text.size())
-                               && text[static_cast<std::size_t>(end) + 1] == '\n'
+        start = end + (text[static_cast<std::size_t>(end)] == '\r' && end + 1 < static_cast<int>(text.size()) &&
+                               text[static_cast<std::size_t>(end) + 1] == '\n'
                            ? 2
                            : 1);
     }
@@ -65,11 +65,15 @@ std::string textBytes(QStringView view)
 bool isNavigation(int key)
 {
     switch (key) {
-    case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
-    case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown:
-        return true;
-    default:
-        return false;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: return true;
+    default: return false;
     }
 }
 
@@ -135,7 +139,8 @@ void TerminalEdit::placeCaret()
     const bool was = m_rendering;
     m_rendering = true;
     QTextCursor cursor = textCursor();
-    cursor.setPosition(std::min(viewPosition(*document(), m_text.text(), m_text.caret()), document()->characterCount() - 1));
+    cursor.setPosition(
+        std::min(viewPosition(*document(), m_text.text(), m_text.caret()), document()->characterCount() - 1));
     setTextCursor(cursor);
     m_rendering = was;
     QScrollBar* bar = verticalScrollBar();
@@ -162,7 +167,13 @@ void TerminalEdit::takeUserEdit()
     // the text now reads, once the edit is over.
     if (zrtermed::TerminalViewText(m_text.text()) != document()->toRawText()) {
         QPointer<TerminalEdit> self(this);
-        QMetaObject::invokeMethod(this, [self] { if (self) self->rebuild(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self)
+                    self->rebuild();
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -238,8 +249,8 @@ void TerminalEdit::keyPressEvent(QKeyEvent* e)
     }
     if (m_host.localEcho()) {
         const int needs = chars == "\r" ? 2 : static_cast<int>(chars.size());
-        const bool inserts = chars != "\b" && chars != "\x1b" && chars != "\x7f"
-                             && !(e->modifiers() & Qt::ControlModifier);
+        const bool inserts =
+            chars != "\b" && chars != "\x1b" && chars != "\x7f" && !(e->modifiers() & Qt::ControlModifier);
         if (!inserts || roomFor(needs)) {
             QString upper = e->text();
             for (QChar& ch : upper)

@@ -1,9 +1,9 @@
 #include "model/ChannelProgram.h"
 
-#include "model/NumberText.h"
-#include "model/StringSplitter.h"
 #include "DocumentLines.h"
 #include "TextUtil.h"
+#include "model/NumberText.h"
+#include "model/StringSplitter.h"
 
 namespace model {
 

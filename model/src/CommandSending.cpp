@@ -62,9 +62,9 @@ std::int32_t SendDriverCommand(plat::HWND window, std::string_view text, std::in
     // A system error means the line itself failed: the program disconnects.
     if (static_cast<std::int32_t>(info.errorCode) < 0)
         plat::PostMessage(GetMainWindow(), plat::WM_COMMAND, kDisconnectCommand, 0);
-    const std::string message = "Failed to send command " + info.description
-                                + "\nCheck the unit and re-try.\n\nContents of error:"
-                                + GetCommErrorText(info.errorCode, plat::GetLanguage());
+    const std::string message =
+        "Failed to send command " + info.description +
+        "\nCheck the unit and re-try.\n\nContents of error:" + GetCommErrorText(info.errorCode, plat::GetLanguage());
     plat::MessageBox(GetMainWindow(), message, info.title, plat::MB_OK | plat::MB_ICONWARNING);
     return 0;
 }
@@ -86,8 +86,9 @@ ScopedQueueWatch::~ScopedQueueWatch()
 
 bool WaitCommandQueue(plat::HWND /*window*/, bool stallLimit, const std::function<bool()>& ownKeepWaiting)
 {
-    const std::function<bool()> keepWaiting =
-        ownKeepWaiting ? ownKeepWaiting : g_queueWatch ? g_queueWatch->keepWaiting() : std::function<bool()>();
+    const std::function<bool()> keepWaiting = ownKeepWaiting ? ownKeepWaiting
+                                              : g_queueWatch ? g_queueWatch->keepWaiting()
+                                                             : std::function<bool()>();
     struct WaitingFlag {
         WaitingFlag() { g_waitingForQueue.store(true); }
         ~WaitingFlag() { g_waitingForQueue.store(false); }

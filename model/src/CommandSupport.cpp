@@ -73,10 +73,8 @@ std::uint32_t GetCommandFailure(plat::WPARAM event, std::int32_t commandId,
     case CMD_WAITING:
     case CMD_SENDING:
     case CMD_WAIT_ECHO:
-    case CMD_WAIT_REPLY:
-        return 0;
-    default:
-        return state;
+    case CMD_WAIT_REPLY: return 0;
+    default: return state;
     }
 }
 

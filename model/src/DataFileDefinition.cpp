@@ -15,9 +15,9 @@
 #include <platform/text.h>
 
 #include <algorithm>
-#include <unordered_map>
 #include <cerrno>
 #include <sys/stat.h>
+#include <unordered_map>
 
 namespace model {
 
@@ -36,7 +36,8 @@ void forEachLine(std::string_view text, Fn fn)
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = FindLineEnd(text, start);
-        const std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view line =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         fn(plat::TrimView(line));
         if (end == std::string_view::npos)
             break;

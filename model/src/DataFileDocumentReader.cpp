@@ -299,8 +299,9 @@ int CDataFile::ParseReceivedParameters(std::string_view reply)
             return;
         // The record's own name decides: a text value matched as an item ("SWON") is the special
         // parameter SW all the same.
-        const bool special = std::any_of(m_specialParameters.begin(), m_specialParameters.end(),
-                                         [record](const std::string& s) { return plat::EqualsNoCase(s, record->m_name); });
+        const bool special =
+            std::any_of(m_specialParameters.begin(), m_specialParameters.end(),
+                        [record](const std::string& s) { return plat::EqualsNoCase(s, record->m_name); });
         if (!special)
             return;
         if (value.empty()) {
@@ -333,7 +334,8 @@ std::string CDataFile::ExtractSpecialParameters(std::string_view reply, std::vec
             return;
         // The line as the driver sent it: name and value joined would double a text value that
         // the name already ends with ("SWON" + "ON").
-        auto entry = std::find_if(list.begin(), list.end(), [&key](const SpecialParameterLine& e) { return e.name == key; });
+        auto entry =
+            std::find_if(list.begin(), list.end(), [&key](const SpecialParameterLine& e) { return e.name == key; });
         if (entry == list.end())
             list.push_back({key, std::string(line)});
         else

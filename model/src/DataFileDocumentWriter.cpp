@@ -4,9 +4,9 @@
 
 #include "DocumentLines.h"
 
+#include <platform/clock.h>
 #include <platform/errors.h>
 #include <platform/language.h>
-#include <platform/clock.h>
 #include <platform/text.h>
 
 #include <algorithm>

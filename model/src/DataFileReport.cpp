@@ -184,7 +184,8 @@ int CDataFile::WriteChannelReport(ReportText& report, int channel)
             StringSplitter fields;
             for (std::size_t i = 0; i < program->m_lines.size(); ++i) {
                 const std::string& line = program->m_lines[i].text;
-                const int count = fields.Split(line, '\t', StringSplitter::kRemoveSpaces | StringSplitter::kCollapseSpaces);
+                const int count =
+                    fields.Split(line, '\t', StringSplitter::kRemoveSpaces | StringSplitter::kCollapseSpaces);
                 const std::string command = count > 1 ? fields.Token(0) + fields.Token(1) : fields.Token(0);
                 std::string explanation;
                 if (count > 2 && !fields.Token(2).empty()) {

@@ -36,8 +36,8 @@ std::string singleLine(std::string_view text)
 }
 
 // GetProfileString's reading, from a snapshot: the value cut as the fixed buffer cuts it, trimmed.
-std::string snapshotString(const plat::profile::Snapshot& snap, std::string_view section,
-                           std::string_view key, std::string_view defaultValue)
+std::string snapshotString(const plat::profile::Snapshot& snap, std::string_view section, std::string_view key,
+                           std::string_view defaultValue)
 {
     std::string v = snap.getString(section, key, defaultValue);
     const std::size_t nul = v.find('\0');
@@ -52,8 +52,8 @@ std::string CDataFile::programFolder() const
     return m_programFolder.empty() ? plat::GetProgramFolder() : m_programFolder;
 }
 
-std::string CDataFile::GetProfileString(std::string_view section, std::string_view key,
-                                        std::string_view defaultValue, const std::string& file) const
+std::string CDataFile::GetProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                        const std::string& file) const
 {
     char buffer[kProfileBufferSize] = {};
     const std::string s(section);
@@ -79,8 +79,8 @@ int CDataFile::MakeAbsolutePath(std::string& path) const
     return 1;
 }
 
-std::string CDataFile::GetProfilePath(std::string_view section, std::string_view key,
-                                      std::string_view defaultValue, const std::string& file) const
+std::string CDataFile::GetProfilePath(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                      const std::string& file) const
 {
     std::string path = GetProfileString(section, key, defaultValue, file);
     MakeAbsolutePath(path);
@@ -94,8 +94,7 @@ double CDataFile::GetProfileDouble(std::string_view section, std::string_view ke
     return text.empty() ? defaultValue : ParseLeadingDouble(text);
 }
 
-int CDataFile::WriteProfileInt(std::string_view section, std::string_view key, int value,
-                               const std::string& file) const
+int CDataFile::WriteProfileInt(std::string_view section, std::string_view key, int value, const std::string& file) const
 {
     return plat::profile::setString(file, section, key, FormatInt(value)) ? 1 : 0;
 }

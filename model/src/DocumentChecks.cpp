@@ -203,8 +203,10 @@ int CompareModelInfo(std::string_view aText, std::string_view bText)
         return 1;
     StringSplitter fieldsA;
     StringSplitter fieldsB;
-    fieldsA.Split(a, '/', StringSplitter::kRemoveSpaces | StringSplitter::kRemoveTabs | StringSplitter::kCollapseSpaces);
-    fieldsB.Split(b, '/', StringSplitter::kRemoveSpaces | StringSplitter::kRemoveTabs | StringSplitter::kCollapseSpaces);
+    fieldsA.Split(a, '/',
+                  StringSplitter::kRemoveSpaces | StringSplitter::kRemoveTabs | StringSplitter::kCollapseSpaces);
+    fieldsB.Split(b, '/',
+                  StringSplitter::kRemoveSpaces | StringSplitter::kRemoveTabs | StringSplitter::kCollapseSpaces);
     int limit = startsWith(fieldsA.Token(0), "KL4C20") ? 2 : 3;
     limit = std::min({limit, fieldsA.Count(), fieldsB.Count()});
     for (int i = 0; i < limit; ++i) {
@@ -261,8 +263,8 @@ int detail::CheckSections(const IniText& bytes, int& code)
     }
     for (const std::string_view line : sectionLines(pins.text)) {
         int number = 0;
-        if ((detail::NumberAfterPrefix(line, "PI", number) && (number < 0 || number > 16))
-            || (detail::NumberAfterPrefix(line, "PO", number) && (number < 0 || number > 7))) {
+        if ((detail::NumberAfterPrefix(line, "PI", number) && (number < 0 || number > 16)) ||
+            (detail::NumberAfterPrefix(line, "PO", number) && (number < 0 || number > 7))) {
             code = kDocumentBadPin;
             return 0;
         }

@@ -1,9 +1,9 @@
 #include "model/IniSection.h"
 
+#include "TextUtil.h"
 #include "model/DriverText.h"
 #include "model/NumberText.h"
 #include <platform/text.h>
-#include "TextUtil.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -182,8 +182,8 @@ int IniText::Read(const IniSectionRequest& request, IniSection& out) const
             out.end = IniSection::End::Heading;
             break;
         }
-        if ((contains(line, request.endMarker) || contains(line, request.secondEndMarker))
-            && (!request.endAfterEmptyLine || afterEmpty)) {
+        if ((contains(line, request.endMarker) || contains(line, request.secondEndMarker)) &&
+            (!request.endAfterEmptyLine || afterEmpty)) {
             out.text.append(line);
             out.end = IniSection::End::Marker;
             break;

@@ -1,7 +1,7 @@
 #include "model/NumberText.h"
 
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -141,8 +141,8 @@ std::uint32_t ParseLeadingHex(std::string_view text)
             return c - 'A' + 10;
         return -1;
     };
-    if (i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')
-        && hexValue(text[i + 2]) >= 0)
+    if (i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
+        hexValue(text[i + 2]) >= 0)
         i += 2;
     std::uint64_t value = 0;
     for (; i < text.size() && hexValue(text[i]) >= 0; ++i) {

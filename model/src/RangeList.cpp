@@ -60,8 +60,8 @@ int CRangeList::Parse(std::string_view text)
     m_descending = 0;
 
     StringSplitter splitter;
-    const int count = splitter.Split(text, '/',
-        StringSplitter::kRemoveSpaces | StringSplitter::kRemoveTabs | StringSplitter::kCollapseSpaces);
+    const int count = splitter.Split(
+        text, '/', StringSplitter::kRemoveSpaces | StringSplitter::kRemoveTabs | StringSplitter::kCollapseSpaces);
     m_entries.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         double numbers[2] = {0.0, 0.0};

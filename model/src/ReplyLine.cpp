@@ -3,8 +3,8 @@
 #include "model/DataFile.h"
 #include "model/DocumentFile.h"
 
-#include "model/NumberText.h"
 #include "ParameterIndex.h"
+#include "model/NumberText.h"
 
 #include <platform/text.h>
 

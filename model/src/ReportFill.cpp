@@ -140,8 +140,7 @@ std::vector<TokenMatch> findTokens(std::string_view text, const ReportLookup& lo
 // made the text (what is filled and what is still to fill) reach `capacity`.
 class MatchWriter {
 public:
-    MatchWriter(std::string_view text, const std::vector<TokenMatch>& matches, std::string& out,
-                std::size_t capacity)
+    MatchWriter(std::string_view text, const std::vector<TokenMatch>& matches, std::string& out, std::size_t capacity)
         : m_text(text), m_matches(matches), m_out(out), m_capacity(capacity)
     {
     }
@@ -185,8 +184,7 @@ private:
 
 // The "##" at or after `from` that is not part of a match; npos when none. `next` is the first
 // match that may still hold it, moved on as the search goes on.
-std::size_t freePair(std::string_view text, const std::vector<TokenMatch>& matches, std::size_t& next,
-                     std::size_t from)
+std::size_t freePair(std::string_view text, const std::vector<TokenMatch>& matches, std::size_t& next, std::size_t from)
 {
     for (;;) {
         const std::size_t at = text.find("##", from);

@@ -1,9 +1,9 @@
 #include "model/ZRParamData.h"
 
+#include "TextUtil.h"
 #include "model/NumberText.h"
 #include "model/RangeList.h"
 #include "model/StringSplitter.h"
-#include "TextUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -315,9 +315,18 @@ std::string CZRParamData::FormatDefinitionLine()
     // else: no default at all (a write-only command). Written as "0.00" it would read back as a
     // numeric parameter whose write command carries a value.
     // Only the medium step is written: a line read back derives the other two from it again.
-    const std::string fields[] = {m_attributes, m_name, FormatInt(m_sequence), m_unit, defaultField,
-                                  FormatInt(m_decimals), m_label, m_range, FormatInt(m_stepMode),
-                                  FormatValue(m_stepMedium), GetValueText(), FormatInt(m_status)};
+    const std::string fields[] = {m_attributes,
+                                  m_name,
+                                  FormatInt(m_sequence),
+                                  m_unit,
+                                  defaultField,
+                                  FormatInt(m_decimals),
+                                  m_label,
+                                  m_range,
+                                  FormatInt(m_stepMode),
+                                  FormatValue(m_stepMedium),
+                                  GetValueText(),
+                                  FormatInt(m_status)};
     return JoinText(fields, ',');
 }
 

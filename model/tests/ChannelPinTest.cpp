@@ -143,7 +143,8 @@ TEST(ChannelProgramText, LinesThatReadAsAChannelHeader)
 {
     int number = 0;
     for (const char* line : {"CH52", "CH+3", " CH7 ", "CH-1"})
-        EXPECT_TRUE(model::ReadsAsChannelHeader(line, &number) && number == std::atoi(line + 2 + (line[0] == ' '))) << line;
+        EXPECT_TRUE(model::ReadsAsChannelHeader(line, &number) && number == std::atoi(line + 2 + (line[0] == ' ')))
+            << line;
     for (const char* line : {"CHK5", "ch5", "CH", "CH 5", "XCH5", "CH+"})
         EXPECT_FALSE(model::ReadsAsChannelHeader(line)) << line;
     EXPECT_TRUE(model::ReadsAsChannelHeader(CChannelProgram::DriverLine("CH\t52\tcomment")));

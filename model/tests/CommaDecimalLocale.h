@@ -25,14 +25,15 @@ public:
             return;
         }
         const char* tmp = std::getenv("TMPDIR");
-        const std::string cache = std::string(tmp && *tmp ? tmp : "/tmp") + "/talverin-locales-" + std::to_string(::getuid());
+        const std::string cache =
+            std::string(tmp && *tmp ? tmp : "/tmp") + "/talverin-locales-" + std::to_string(::getuid());
         const std::string target = cache + "/de_DE.UTF-8";
         if (::access((target + "/LC_NUMERIC").c_str(), R_OK) != 0) {
             // Build beside the target and rename, so parallel tests never see half a locale.
             const std::string scratch = cache + "/build-" + std::to_string(::getpid());
-            const std::string command = "mkdir -p '" + scratch + "' && localedef -i de_DE -f UTF-8 '" + scratch
-                + "/de_DE.UTF-8' >/dev/null 2>&1; mv -T '" + scratch + "/de_DE.UTF-8' '" + target
-                + "' >/dev/null 2>&1; rm -rf '" + scratch + "'";
+            const std::string command = "mkdir -p '" + scratch + "' && localedef -i de_DE -f UTF-8 '" + scratch +
+                                        "/de_DE.UTF-8' >/dev/null 2>&1; mv -T '" + scratch + "/de_DE.UTF-8' '" +
+                                        target + "' >/dev/null 2>&1; rm -rf '" + scratch + "'";
             [[maybe_unused]] const int rc = std::system(command.c_str());
         }
         ::setenv("LOCPATH", cache.c_str(), 1);
@@ -40,10 +41,7 @@ public:
             m_reason = "could not build a German locale with localedef in " + cache;
     }
 
-    ~CommaDecimalLocale()
-    {
-        std::setlocale(LC_NUMERIC, m_previous.c_str());
-    }
+    ~CommaDecimalLocale() { std::setlocale(LC_NUMERIC, m_previous.c_str()); }
 
     CommaDecimalLocale(const CommaDecimalLocale&) = delete;
     CommaDecimalLocale& operator=(const CommaDecimalLocale&) = delete;

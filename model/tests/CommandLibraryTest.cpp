@@ -43,7 +43,8 @@ TEST_F(CommandLibrary, NoPortOpenGivesTheBoxUnlessTheFlagsSayOtherwise)
     EXPECT_EQ(model::SendDriverCommand(nullptr, "KP0\r", 0, info), 0);
     EXPECT_EQ(info.errorCode, 0x40000004u);
     ASSERT_EQ(boxes.count(), 1u);
-    EXPECT_EQ(boxes.last().text, "Failed to send command KP0\nCheck the unit and re-try.\n\nContents of error:COM port not open");
+    EXPECT_EQ(boxes.last().text,
+              "Failed to send command KP0\nCheck the unit and re-try.\n\nContents of error:COM port not open");
     EXPECT_EQ(boxes.last().caption, "Send password lock enable command");
     EXPECT_EQ(boxes.last().type & plat::MB_ICONMASK, plat::MB_ICONWARNING);
 
@@ -53,8 +54,8 @@ TEST_F(CommandLibrary, NoPortOpenGivesTheBoxUnlessTheFlagsSayOtherwise)
         boxes.answer(plat::IDOK);
         model::SendDriverCommand(nullptr, "KP0\r", 0, info);
         ASSERT_EQ(boxes.count(), 2u);
-        EXPECT_EQ(boxes.last().text, "Failed to send command KP0\nCheck the unit and re-try.\n\nContents of error:"
-                                         + model::GetCommErrorText(0x40000004, plat::LANG_JAPANESE));
+        EXPECT_EQ(boxes.last().text, "Failed to send command KP0\nCheck the unit and re-try.\n\nContents of error:" +
+                                         model::GetCommErrorText(0x40000004, plat::LANG_JAPANESE));
     }
 
     // No box when the port is not open, and never a box: silent, the code still given.
@@ -107,8 +108,9 @@ protected:
         window = plat::CreateMessageWindow([this](plat::HWND, plat::UINT msg, plat::WPARAM w, plat::LPARAM l) {
             if (msg == WM_COMM_MONITOR)
                 model::SetCommEventState(static_cast<std::uint32_t>(w));
-            if (msg == WM_COMM_COMMAND && (w == COMM_EVENT_COMPLETED || w == COMM_EVENT_WRITE_FAILED || w == COMM_EVENT_NO_ECHO
-                                           || w == COMM_EVENT_TIMEOUT || w == COMM_EVENT_INVALID_DATA || w == COMM_EVENT_ABORTED)) {
+            if (msg == WM_COMM_COMMAND &&
+                (w == COMM_EVENT_COMPLETED || w == COMM_EVENT_WRITE_FAILED || w == COMM_EVENT_NO_ECHO ||
+                 w == COMM_EVENT_TIMEOUT || w == COMM_EVENT_INVALID_DATA || w == COMM_EVENT_ABORTED)) {
                 const auto id = static_cast<CommandId>(l);
                 char reply[256] = {};
                 ZRComm_GetReceiveCommandText(id, reply, sizeof reply);
@@ -170,9 +172,8 @@ TEST_F(CommandQueuePty, TheDownloadTextsReachTheDriverAndTheQueueDrains)
         std::snprintf(number, sizeof number, "%03d", ++*lineNumber);
         return Program{drivesim::Question(number, *again)};
     };
-    sim.addCommand(Match::exact("CH3"), [askLine](const std::string&) {
-        return Program{drivesim::Question("000", *askLine)};
-    });
+    sim.addCommand(Match::exact("CH3"),
+                   [askLine](const std::string&) { return Program{drivesim::Question("000", *askLine)}; });
     sim.addCommand(Match::exact("?GAIN"), Program{Line("GAIN1.00")});
 
     model::CDataFile store;
@@ -203,7 +204,8 @@ TEST_F(CommandQueuePty, TheDownloadTextsReachTheDriverAndTheQueueDrains)
     EXPECT_EQ(ended[4].reply, "GAIN1.00");
     const auto lines = sim.receivedLines();
     for (const char* line : {"SPD120", "ACC75", "SWON", "CH3", "?GAIN"})
-        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << " in " << ::testing::PrintToString(lines);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+            << line << " in " << ::testing::PrintToString(lines);
     EXPECT_EQ(sim.answers(), (std::vector<std::string>{"JMP10", "END", ""}));
     EXPECT_FALSE(model::IsWaitingForCommandQueue());
     EXPECT_EQ(boxes.count(), 0u);

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-using model::GetCommErrorText;
 using model::GetCommandFailure;
+using model::GetCommErrorText;
 
 namespace {
 
@@ -132,7 +132,10 @@ TEST(NumberChecks, IsNumberText)
         EXPECT_EQ(model::IsNumberText(yes), 1) << yes;
     for (const char* no : {"1-2", "1.2.3", " 1", "1 ", "+-1", "--1", "1e5", "1,5", "abc"})
         EXPECT_EQ(model::IsNumberText(no), 0) << no;
-    EXPECT_EQ(model::IsNumberText(std::string("1\0" "2", 3)), 0);
+    EXPECT_EQ(model::IsNumberText(std::string("1\0"
+                                              "2",
+                                              3)),
+              0);
     EXPECT_EQ(model::IsNumberText(std::string(10000, '7')), 1);
     EXPECT_EQ(model::IsNumberText("\xef\xbc\x91"), 0); // a full-width digit
 }

@@ -37,11 +37,13 @@ std::string describe(const CDataFile& s, const std::string& dir)
         o << ch.m_number << ',' << ch.m_text << ',' << ch.m_value1 << ',' << ch.m_value2 << ',' << ch.m_value3 << ','
           << ch.m_option1 << ',' << ch.m_option2 << '|';
     o << "\ncursors=" << c.m_cursorTH << ',' << c.m_cursorTV << ',' << c.m_cursorA << ',' << c.m_cursorB
-      << "\ntrigger=" << c.m_triggerChannel << " slope=" << c.m_slope << " zoom=" << c.m_zoom << "\nlog="
-      << c.m_captureInfo.m_position << ',' << c.m_captureInfo.m_length << ',' << c.m_captureInfo.m_count << "\nhistory=";
+      << "\ntrigger=" << c.m_triggerChannel << " slope=" << c.m_slope << " zoom=" << c.m_zoom
+      << "\nlog=" << c.m_captureInfo.m_position << ',' << c.m_captureInfo.m_length << ',' << c.m_captureInfo.m_count
+      << "\nhistory=";
     for (const auto& entry : s.m_viewHistory)
         o << entry << '|';
-    o << "\nreports=" << s.m_reportParameter << ' ' << s.m_reportIO << ' ' << s.m_reportChannel << "\ndebug=" << s.m_debug;
+    o << "\nreports=" << s.m_reportParameter << ' ' << s.m_reportIO << ' ' << s.m_reportChannel
+      << "\ndebug=" << s.m_debug;
     std::string text = o.str();
     for (std::size_t at; !dir.empty() && (at = text.find(dir)) != std::string::npos;)
         text.replace(at, dir.size(), "<dir>");
@@ -76,15 +78,15 @@ TEST_F(SettingsFile, MissingFileGivesTheDefaultsInEitherLanguage)
         const plat::ScopedLanguage english(plat::LANG_ENGLISH_US);
         ASSERT_EQ(store.LoadSettings(folder.file("none.ini")), 1);
         EXPECT_EQ(describe(store), "help=<dir>/Help_en\n" + common +
-                  "reports=<dir>/report_en/report_Parameter.html <dir>/report_en/report_io.html "
-                  "<dir>/report_en/report_channel.html\ndebug=0");
+                                       "reports=<dir>/report_en/report_Parameter.html <dir>/report_en/report_io.html "
+                                       "<dir>/report_en/report_channel.html\ndebug=0");
     }
     {
         const plat::ScopedLanguage japanese(plat::LANG_JAPANESE);
         ASSERT_EQ(store.LoadSettings(), 1);
         EXPECT_EQ(describe(store), "help=<dir>/Help\n" + common +
-                  "reports=<dir>/report/report_Parameter.html <dir>/report/report_io.html "
-                  "<dir>/report/report_channel.html\ndebug=0");
+                                       "reports=<dir>/report/report_Parameter.html <dir>/report/report_io.html "
+                                       "<dir>/report/report_channel.html\ndebug=0");
     }
     EXPECT_FALSE(plat::FileExists(folder.file("none.ini"))) << "reading must not create the file";
 }
@@ -93,7 +95,8 @@ TEST_F(SettingsFile, EveryKeyIsReadAndLoadingAgainReplacesInsteadOfAppending)
 {
     const std::string expected =
         "help=C:\\H\nedit=17\nbitmap=<dir>/img/start.bmp\n"
-        "menu=1:100:Parameter edit|2:0:,Jog|3:3:Jog|4:0:Caption only|5:0:|6:0:|7:700:Seven, with comma|8:0:|9:0:|10:0:|\n"
+        "menu=1:100:Parameter edit|2:0:,Jog|3:3:Jog|4:0:Caption only|5:0:|6:0:|7:700:Seven, with "
+        "comma|8:0:|9:0:|10:0:|\n"
         "baud=19200/1\ndraw=2\ndate=2024/05/01 10:20:30\nhorz=1.5,200,400\n"
         "ch=1,VF,0.5,2.5,-1.25,1,0|4,TRQ,0,10,0,0,0|0,,0,0,0,0,0|\ncursors=12.5,-3.25,100.5,200.75\n"
         "trigger=3 slope=0 zoom=4\nlog=-2.5,2000,1000\n"
@@ -140,8 +143,8 @@ TEST_F(SettingsFile, LoadSaveLoadKeepsEveryKey)
 
 TEST_F(SettingsFile, UnsetBaudRateIsNotWrittenAndShorterHistoryDropsOldKeys)
 {
-    const std::string file = folder.write("Talverin.ini",
-        "[Oscillo]\nBaudRate=0\nParam1=a\nParam2=b\nParam3=c\nParam5=e\n");
+    const std::string file =
+        folder.write("Talverin.ini", "[Oscillo]\nBaudRate=0\nParam1=a\nParam2=b\nParam3=c\nParam5=e\n");
     ASSERT_EQ(store.LoadSettings(file), 1);
     EXPECT_EQ(store.m_captureBaudRate, 9600);
     ASSERT_EQ(store.m_viewHistory, (std::vector<std::string>{"a", "b", "c", "e"}));
@@ -187,14 +190,12 @@ TEST_F(SettingsFile, ASaveThatCannotBeWrittenLeavesTheOldFileAndReportsFailure)
     // A read-only folder (no temporary file can be renamed into it) and a read-only file.
     ::chmod(file.c_str(), 0644);
     ::chmod(folder.path().c_str(), 0555);
-    EXPECT_TRUE(RunUnprivileged([&] {
-        return store.SaveSettings() == 0 && plat::GetLastError() == plat::ERROR_ACCESS_DENIED;
-    }));
+    EXPECT_TRUE(RunUnprivileged(
+        [&] { return store.SaveSettings() == 0 && plat::GetLastError() == plat::ERROR_ACCESS_DENIED; }));
     ::chmod(folder.path().c_str(), 0777);
     ::chmod(file.c_str(), 0444);
-    EXPECT_TRUE(RunUnprivileged([&] {
-        return store.SaveSettings() == 0 && plat::GetLastError() == plat::ERROR_ACCESS_DENIED;
-    }));
+    EXPECT_TRUE(RunUnprivileged(
+        [&] { return store.SaveSettings() == 0 && plat::GetLastError() == plat::ERROR_ACCESS_DENIED; }));
     ::chmod(file.c_str(), 0600);
     ::chmod(folder.path().c_str(), 0755);
     EXPECT_EQ(ReadBytes(file), before);
@@ -229,7 +230,7 @@ TEST_F(SettingsFile, ProfileHelpers)
     EXPECT_EQ(path, plat::GetProgramFolder() + "/x");
 
     const std::string file = folder.write("p.ini", "[S]\nd=  2.5  \nbad=abc\nempty=\nlong=" + std::string(2000, 'x') +
-                                                      "\nquoted=\"  spaced  \"\n");
+                                                       "\nquoted=\"  spaced  \"\n");
     EXPECT_EQ(store.GetProfileDouble("S", "d", 7.0, file), 2.5);
     EXPECT_EQ(store.GetProfileDouble("S", "bad", 7.0, file), 0.0);
     EXPECT_EQ(store.GetProfileDouble("S", "empty", 7.0, file), 7.0);

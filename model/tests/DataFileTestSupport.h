@@ -26,8 +26,17 @@ inline std::string FixturePath(const std::string& name)
 // Folders, files and the unprivileged run come from the shared test support.
 using plat::test::TempFolder;
 
-inline void WriteBytes(const std::string& path, const std::string& bytes) { plat::test::writeBytes(path, bytes); }
-inline std::string ReadBytes(const std::string& path) { return plat::test::readBytes(path); }
-inline bool RunUnprivileged(const std::function<bool()>& check) { return plat::test::runUnprivileged(check); }
+inline void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    plat::test::writeBytes(path, bytes);
+}
+inline std::string ReadBytes(const std::string& path)
+{
+    return plat::test::readBytes(path);
+}
+inline bool RunUnprivileged(const std::function<bool()>& check)
+{
+    return plat::test::runUnprivileged(check);
+}
 
 } // namespace model::test

@@ -51,7 +51,8 @@ protected:
         for (const auto& n : tree()) {
             for (const CZRParamClass* p = n->m_parent; p; p = p->m_parent)
                 out += "  ";
-            out += n->m_attributes + " " + n->m_record->m_name + " [" + (n->m_borrowed ? n->m_label : n->m_record->m_label) + "] ";
+            out += n->m_attributes + " " + n->m_record->m_name + " [" +
+                   (n->m_borrowed ? n->m_label : n->m_record->m_label) + "] ";
             if (n->m_borrowed) {
                 for (std::size_t i = 0; i < parameters().size(); ++i)
                     out += parameters()[i].get() == n->m_record ? "=" + std::to_string(i) : "";
@@ -96,7 +97,8 @@ TEST_F(Definition, TheSampleUnitLoadsEverySection)
     ASSERT_EQ(loadSample(), 1);
     EXPECT_EQ(plat::GetLastError(), plat::ERROR_SUCCESS);
     EXPECT_EQ(store.m_unitFilePath, SamplePath("unit/kvx100.ini"));
-    EXPECT_EQ(parametersText(), "SPD#1 ACC#2 GAIN#3 DIR#4 SW#5 MODE#6 OFS#7 MM#8 VF#9 TRQ#10 ALM#11 RESET#12 MOV#13 END#14 ");
+    EXPECT_EQ(parametersText(),
+              "SPD#1 ACC#2 GAIN#3 DIR#4 SW#5 MODE#6 OFS#7 MM#8 VF#9 TRQ#10 ALM#11 RESET#12 MOV#13 END#14 ");
     // Nodes borrow the [Parameter] records (ALM's R matches RL: L does not count), keep their own
     // letters and labels; EXTRA is known to the tree only.
     EXPECT_EQ(treeText(),
@@ -160,7 +162,7 @@ TEST_F(Definition, TreeLinesBorrowByNameAndLettersAndIoItemsLoseToPlainOnes)
               "  T spd [Speed by name] =0\n"
               "  R POS [Read-only position] =2\n"
               "  WRL POS [Read-write position] =1\n"
-              "  T DUP [Last DUP] =4\n"         // by name only: the last of that name
+              "  T DUP [Last DUP] =4\n" // by name only: the last of that name
               "  WRI IOX [Input item] =5\n  WR IOX [Plain item] =5\n  WRO IOX [Output item] =5\n"
               "*  [Group B] own\n"
               "  WRI ONLYIO [Only I/O in] own\n  WRO ONLYIO [Only I/O out] own\n");
@@ -210,13 +212,13 @@ TEST_F(Definition, PinBlocksNeedADigitAfterTheirTwoLetters)
 
 TEST_F(Definition, DisabledFieldsAndDocumentLines)
 {
-    const std::string unit = folder.write("unit.ini",
-        "[Parameter]\nWRT,SPD,0,rpm,100,0,Speed,0-3000,,10,100,0\n"
-        "[CN2]\nPI16/FN1/AB0/NW0\nPO7/FN2/GC0/ST1\n"
-        "[CN2-Disable]\nPI16=fn, nw\nPO7=gc,XX\nPI5=FN\nPO7x=ST\n"
-        "[DataFile]\nHeader=KP1,MM0\nFooter=XY0,KP0\nMI=ABC1.00\n");
+    const std::string unit = folder.write("unit.ini", "[Parameter]\nWRT,SPD,0,rpm,100,0,Speed,0-3000,,10,100,0\n"
+                                                      "[CN2]\nPI16/FN1/AB0/NW0\nPO7/FN2/GC0/ST1\n"
+                                                      "[CN2-Disable]\nPI16=fn, nw\nPO7=gc,XX\nPI5=FN\nPO7x=ST\n"
+                                                      "[DataFile]\nHeader=KP1,MM0\nFooter=XY0,KP0\nMI=ABC1.00\n");
     ASSERT_EQ(load(unit), 1);
-    EXPECT_EQ(store.GetPinRecord(20)->m_disabled, model::CN2PinRecord::kDisableFunction | model::CN2PinRecord::kDisableValue);
+    EXPECT_EQ(store.GetPinRecord(20)->m_disabled,
+              model::CN2PinRecord::kDisableFunction | model::CN2PinRecord::kDisableValue);
     EXPECT_EQ(store.GetPinRecord(35)->m_disabled, model::CN2PinRecord::kDisableLogic);
     EXPECT_EQ(store.GetPinRecord(8), nullptr) << "input 5 has no record to mark";
     EXPECT_EQ(store.m_definitionHeader, "KP1\nMM0");
@@ -287,9 +289,10 @@ TEST_F(Definition, MalformedFilesLoadWhatTheyCanWithoutHarm)
 {
     // Duplicate names: the first record is the one found; a tree line with letters takes the first
     // of equal letters, a line with only T the last.
-    ASSERT_EQ(load(folder.write("dup.ini",
-        "[Parameter]\nWRT,SPD,0,,100,0,One,0-9,,1,1,0\nWRT,SPD,0,,200,0,Two,0-9,,1,2,0\n"
-        "[ParameterTree]\nWR,SPD,,,,,a\nT,SPD,,,,,b\n[Indirect]\nSPD=SPD\n")), 1);
+    ASSERT_EQ(
+        load(folder.write("dup.ini", "[Parameter]\nWRT,SPD,0,,100,0,One,0-9,,1,1,0\nWRT,SPD,0,,200,0,Two,0-9,,1,2,0\n"
+                                     "[ParameterTree]\nWR,SPD,,,,,a\nT,SPD,,,,,b\n[Indirect]\nSPD=SPD\n")),
+        1);
     EXPECT_EQ(store.FindParameter("SPD")->m_label, "One");
     EXPECT_EQ(node(0)->m_record->m_label, "One");
     EXPECT_EQ(node(1)->m_record->m_label, "Two");
@@ -301,7 +304,8 @@ TEST_F(Definition, MalformedFilesLoadWhatTheyCanWithoutHarm)
     text += bytes("\x80\xFF\xFE,\x01\x02,3,\x9F\x40,x\0yz,,,,,,,,,,,,,,\r\n");
     text += "W" + std::string(100000, ',') + "\r\n";
     text += "[Unknown section]\r\nWRT,NOPE,0,,0,0,Not a parameter,0-1,,1,0,0\r\n";
-    text += "[ParameterTree]\r\n}\r\n}\r\n{\r\n*,,,,,,G\r\n{\r\n{\r\nWR,SPD,,,,,s\r\n}\r\n}\r\n}\r\n}\r\nWR,SPD,,,,,top\r\n";
+    text += "[ParameterTree]\r\n}\r\n}\r\n{\r\n*,,,,,,G\r\n{\r\n{\r\nWR,SPD,,,,,s\r\n}\r\n}\r\n}\r\n}\r\nWR,SPD,,,,,"
+            "top\r\n";
     text += bytes("\0\0\0garbage\xC3\x28\r\n");
     text += "[CN2]\r\nPI0/FN1/AB0/NW0/PI99999999999/FN1/AB1/NW1/P\r\nPI-1/FN/AB/NW\r\n";
     text += "[Indirect]\r\n=SPD\r\nSPD=\xFF\xFE\r\n";
@@ -332,7 +336,8 @@ TEST(ProgramFolder, TheSampleSettingsLeadToTheSampleUnit)
     EXPECT_EQ(store.m_reportIO, std::string(TALVERIN_BIN_DIR) + "/report_en/report_io.html");
     const plat::ScopedLanguage japanese(plat::LANG_JAPANESE); // the sample pins neither help nor reports
     ASSERT_EQ(store.LoadSettings(settings), 1);
-    EXPECT_EQ(store.m_helpFolder + ' ' + store.m_reportIO, TALVERIN_BIN_DIR "/Help " TALVERIN_BIN_DIR "/report/report_io.html");
+    EXPECT_EQ(store.m_helpFolder + ' ' + store.m_reportIO,
+              TALVERIN_BIN_DIR "/Help " TALVERIN_BIN_DIR "/report/report_io.html");
 }
 
 } // namespace

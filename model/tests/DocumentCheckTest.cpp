@@ -64,7 +64,8 @@ TEST(ModelInfo, TheDriversAnswerMatchesTheDocumentItCameFrom)
     EXPECT_EQ(model::NormaliseModelInfo(reply), "KVX100A1.00/SYS1.00");
     EXPECT_EQ(CompareModelInfo(reply, "KVX100A1.00/SYS1.00"), 0);
     EXPECT_EQ(CompareModelInfo("KVX100A 1.20\r\nSYS 1.50\r\n", "KVX100A1.00/SYS1.00"), 0);
-    EXPECT_EQ(CompareModelInfo("KVX100A 1.20\rSYS 2.00", "KVX100A1.00/SYS1.00"), 1) << "only field 0 drops its last digit";
+    EXPECT_EQ(CompareModelInfo("KVX100A 1.20\rSYS 2.00", "KVX100A1.00/SYS1.00"), 1)
+        << "only field 0 drops its last digit";
     EXPECT_EQ(CompareModelInfo("KVX100B 1.00\rSYS 1.00", "KVX100A1.00/SYS1.00"), 1);
     EXPECT_EQ(model::NormaliseModelInfo("A\r\nB\nC\rD \t E"), "A/B/C/DE");
 }
@@ -83,9 +84,9 @@ TEST(ModelInfo, ShortAndLopsidedTextsDoNotReadPastTheirEnds)
 
 TEST_F(DocumentCheck, CommentBlocksAreFoundByTheirKeyLineOnly)
 {
-    const std::string path = folder.write("c.zrd",
-        ";Comment:\n;Alarm: 3 tested\n;Unit: new motor\n; line3 \n;\n;Unit:KVX-100\n;MI:X\n"
-        "MM0\n;Alarm:\n;E1\n;E2\n;\n");
+    const std::string path =
+        folder.write("c.zrd", ";Comment:\n;Alarm: 3 tested\n;Unit: new motor\n; line3 \n;\n;Unit:KVX-100\n;MI:X\n"
+                              "MM0\n;Alarm:\n;E1\n;E2\n;\n");
     std::string text;
     EXPECT_EQ(ReadDocumentCommentBlock(path, "Comment:", text), 0);
     EXPECT_EQ(text, "Alarm: 3 tested\r\nUnit: new motor\r\n line3\r\n");
@@ -167,8 +168,9 @@ TEST_F(DocumentCheck, DocumentCodesAndWhatTheCheckStores)
 {
     int code = -1;
     const std::string sample = SampleDocumentText();
-    const std::string good = folder.write("good.zrd", replaced(replaced(sample, ";Bench sample\n", ";Bench\n;sample 2\n"),
-                                                               ";Alarm:\n;\n", ";Alarm:\n;E10 overcurrent\n"));
+    const std::string good =
+        folder.write("good.zrd", replaced(replaced(sample, ";Bench sample\n", ";Bench\n;sample 2\n"), ";Alarm:\n;\n",
+                                          ";Alarm:\n;E10 overcurrent\n"));
     EXPECT_EQ(store.CheckDocument(good, code), 1);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(store.m_commentText, "Bench\n;sample 2");
@@ -201,7 +203,8 @@ TEST_F(DocumentCheck, DocumentCodesAndWhatTheCheckStores)
     }));
 
     // A comment that reads like the header's own lines does not break the document.
-    const std::string tricky = folder.write("t.zrd", replaced(sample, ";Bench sample\n", ";Unit: 3 tested\n;MI: none\n;Alarm: x\n"));
+    const std::string tricky =
+        folder.write("t.zrd", replaced(sample, ";Bench sample\n", ";Unit: 3 tested\n;MI: none\n;Alarm: x\n"));
     EXPECT_EQ(store.CheckDocument(tricky, code), 1);
     EXPECT_EQ(store.m_commentText, "Unit: 3 tested\n;MI: none\n;Alarm: x");
     EXPECT_EQ(store.m_alarmText, "");

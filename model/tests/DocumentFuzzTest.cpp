@@ -28,10 +28,52 @@ constexpr int kVariants = 10000;
 constexpr int kRoundTripEvery = 100;
 
 const char* const kLinesToInsert[] = {
-    "CC/AL", "PI/CL", "PO/CL", "CH300", "CH-1", "CH0", "CH255", "CHK1", "PI17", "PO8", "PI0", "PO7",
-    "MM0", "", "[x]", "[ Parameter ]", ";Unit:NOPE", ";Unit:KVX-100", ";MI:", ";Comment:", ";Alarm:", ";",
-    "SWON", "SWOFF", "MODE", "MODEX1", "ZZZ5", "XX1.25", "KP0", "KP1", "FN", "AB", "NW9", "GC0", "ST",
-    "SPD-", "SPD1e999", "GAIN0.0000001", "-5", "\t", "PI/CLCC/AL", "CHCH1", "MMMM", "\xff\xfe", "SPD\x00" "5",
+    "CC/AL",
+    "PI/CL",
+    "PO/CL",
+    "CH300",
+    "CH-1",
+    "CH0",
+    "CH255",
+    "CHK1",
+    "PI17",
+    "PO8",
+    "PI0",
+    "PO7",
+    "MM0",
+    "",
+    "[x]",
+    "[ Parameter ]",
+    ";Unit:NOPE",
+    ";Unit:KVX-100",
+    ";MI:",
+    ";Comment:",
+    ";Alarm:",
+    ";",
+    "SWON",
+    "SWOFF",
+    "MODE",
+    "MODEX1",
+    "ZZZ5",
+    "XX1.25",
+    "KP0",
+    "KP1",
+    "FN",
+    "AB",
+    "NW9",
+    "GC0",
+    "ST",
+    "SPD-",
+    "SPD1e999",
+    "GAIN0.0000001",
+    "-5",
+    "\t",
+    "PI/CLCC/AL",
+    "CHCH1",
+    "MMMM",
+    "\xff\xfe",
+    "SPD\x00"
+    "5",
 };
 
 class Mutator {
@@ -63,7 +105,8 @@ public:
             }
             case 4:
                 if (!lines[at].empty())
-                    lines[at][static_cast<std::size_t>(pick(static_cast<int>(lines[at].size())))] = static_cast<char>(pick(256));
+                    lines[at][static_cast<std::size_t>(pick(static_cast<int>(lines[at].size())))] =
+                        static_cast<char>(pick(256));
                 break;
             case 5: {
                 std::string bytes;
@@ -76,10 +119,12 @@ public:
             case 7: lines[at] += std::to_string(pick(1000) - 500); break;
             default: {
                 // A block of lines moved elsewhere, the way parts change places in the reply.
-                const std::size_t length = std::min<std::size_t>(lines.size() - at, static_cast<std::size_t>(1 + pick(20)));
+                const std::size_t length =
+                    std::min<std::size_t>(lines.size() - at, static_cast<std::size_t>(1 + pick(20)));
                 std::vector<std::string> block(lines.begin() + static_cast<std::ptrdiff_t>(at),
                                                lines.begin() + static_cast<std::ptrdiff_t>(at + length));
-                lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at), lines.begin() + static_cast<std::ptrdiff_t>(at + length));
+                lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at),
+                            lines.begin() + static_cast<std::ptrdiff_t>(at + length));
                 const std::size_t to = static_cast<std::size_t>(pick(static_cast<int>(lines.size()) + 1));
                 lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(to), block.begin(), block.end());
                 break;
@@ -138,8 +183,8 @@ protected:
             if (!pin)
                 continue;
             const bool input = slot < CN2PinRecord::kLastInputPin;
-            if (pin->m_pin != static_cast<int>(slot) + 1
-                || CN2PinRecord::BitIndexToPin(input ? 1 : 0, pin->m_io) != static_cast<int>(slot) + 1)
+            if (pin->m_pin != static_cast<int>(slot) + 1 ||
+                CN2PinRecord::BitIndexToPin(input ? 1 : 0, pin->m_io) != static_cast<int>(slot) + 1)
                 return "pin in slot " + std::to_string(slot) + ": " + pin->Format(1);
             // A damaged pin block may give an input an output's logic letter or none (a block
             // with a field twice); the writer then writes the input's form, so nothing else may
@@ -185,7 +230,8 @@ protected:
             model::test::WriteBytes(path, text);
 
             int code = -1;
-            if (variant % 4 == 1 && model::CheckDocumentSectionsText(text, code) == 0 && code != 2 && code != 4 && code != 5)
+            if (variant % 4 == 1 && model::CheckDocumentSectionsText(text, code) == 0 && code != 2 && code != 4 &&
+                code != 5)
                 return fail("section check code " + std::to_string(code));
             if (variant % 10 == 0) {
                 code = -1;
@@ -279,8 +325,8 @@ TEST_F(DamagedDocuments, NeverCrashAndLeaveAConsistentStore)
             ::close(fds[0]);
             const Tally tally = run(bases, 20240501u + static_cast<std::uint32_t>(w), w, kVariants, kWorkers,
                                     definitionCount, folder.file("variant" + std::to_string(w) + ".zrd"));
-            const std::string report = std::to_string(tally.loaded) + " " + std::to_string(tally.refused) + " "
-                                       + std::to_string(tally.roundTrips) + "\n" + tally.problem;
+            const std::string report = std::to_string(tally.loaded) + " " + std::to_string(tally.refused) + " " +
+                                       std::to_string(tally.roundTrips) + "\n" + tally.problem;
             std::size_t sent = 0;
             while (sent < report.size()) {
                 const ssize_t n = ::write(fds[1], report.data() + sent, report.size() - sent);
@@ -306,14 +352,15 @@ TEST_F(DamagedDocuments, NeverCrashAndLeaveAConsistentStore)
         }
         ::close(worker.fd);
         int status = 0;
-        while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        EXPECT_TRUE(WIFEXITED(status)) << "a worker died (signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
+        while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {}
+        EXPECT_TRUE(WIFEXITED(status)) << "a worker died (signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0)
+                                       << ")";
         int loaded = 0;
         int refused = 0;
         int roundTrips = 0;
         const auto lineEnd = report.find('\n');
-        ASSERT_EQ(std::sscanf(report.substr(0, lineEnd).c_str(), "%d %d %d", &loaded, &refused, &roundTrips), 3) << report;
+        ASSERT_EQ(std::sscanf(report.substr(0, lineEnd).c_str(), "%d %d %d", &loaded, &refused, &roundTrips), 3)
+            << report;
         EXPECT_EQ(report.substr(lineEnd + 1), "");
         total.loaded += loaded;
         total.refused += refused;

@@ -122,9 +122,13 @@ TEST_F(DocumentReader, FreeTextLinesGoToTheLongestFreeTextName)
         const char* text;   // its text afterwards; null for a made-up numeric parameter
     };
     const Case cases[] = {
-        {"MODEAUTO", "MODE", "AUTO"}, {"MOXY", "MO", "XY"},
+        {"MODEAUTO", "MODE", "AUTO"},
+        {"MOXY", "MO", "XY"},
         // Too short for a text value, or holding a digit: still the free-text parameter's.
-        {"MODEA", "MODE", "A"}, {"MODEAB12", "MODE", "AB12"}, {"MOD5", "MO", "D5"}, {"MODE", "MODE", ""},
+        {"MODEA", "MODE", "A"},
+        {"MODEAB12", "MODE", "AB12"},
+        {"MOD5", "MO", "D5"},
+        {"MODE", "MODE", ""},
         {"ZZZ5", "ZZZ", nullptr},
     };
     for (const auto& c : cases) {
@@ -325,8 +329,9 @@ TEST_F(DocumentReader, AMissingPartIsReportedAndWhatWasReadStays)
     EXPECT_EQ(parameter("SPD")->m_currentValue, 777) << "the parameter part was read before the failure";
 
     plat::ScopedLanguage japanese(plat::LANG_JAPANESE);
-    for (const std::string& broken : {std::string(), std::string("\x01\xff\x00\x80", 4), SampleDocumentText().substr(0, 200),
-                                      replaced(SampleDocumentText(), "PI/CL\n", "")}) {
+    for (const std::string& broken :
+         {std::string(), std::string("\x01\xff\x00\x80", 4), SampleDocumentText().substr(0, 200),
+          replaced(SampleDocumentText(), "PI/CL\n", "")}) {
         EXPECT_EQ(loadText(broken), 2);
     }
     EXPECT_EQ(store.LoadDocument(folder.file("missing.zrd"), code), 0);

@@ -60,9 +60,11 @@ TEST_F(DocumentRoundTrip, SaveLoadSaveKeepsTheStore)
         store.GetChannelProgram(3)->AddLine(line);
     for (const char* line : {"CHK\t5", "END\t"})
         store.GetChannelProgram(4)->AddLine(line);
-    store.SetCommentText("Gepr\xc3\xbc" "ft  \r\n\r\n  second line\t\n");
+    store.SetCommentText("Gepr\xc3\xbc"
+                         "ft  \r\n\r\n  second line\t\n");
     store.SetAlarmText(kAlarmShiftJis + "\r");
-    EXPECT_EQ(store.m_commentText, "Gepr\xc3\xbc" "ft\n;  second line");
+    EXPECT_EQ(store.m_commentText, "Gepr\xc3\xbc"
+                                   "ft\n;  second line");
     EXPECT_EQ(store.m_alarmText, kAlarmUtf8);
     const std::string before = contents();
     const std::size_t records = store.GetParameterList()->size();

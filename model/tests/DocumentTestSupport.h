@@ -67,8 +67,8 @@ inline std::string SampleDocumentText()
            "PO1\nFN3\nGC1\nST1\n\n"
            "\n"
            "CC/AL\n"
-           "CH0\nSPD500\nMOV+1000\nEND\n\n"
-           + emptyChannels(1) +
+           "CH0\nSPD500\nMOV+1000\nEND\n\n" +
+           emptyChannels(1) +
            "\n"
            "\n"
            ";Alarm:\n;\n;\n"
@@ -158,8 +158,7 @@ inline bool RunInChild(const std::function<bool()>& check)
     if (pid == 0)
         ::_exit(check() ? 0 : 1);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-    }
+    while (::waitpid(pid, &status, 0) < 0) {}
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

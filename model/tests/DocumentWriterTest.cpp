@@ -103,7 +103,8 @@ TEST_F(DocumentWriter, FooterAndModelInformationLines)
     // break becomes '/'.
     store.m_driverModelInfo = "KVX100A 1.00\r\nSYS 1.00\rEXT\t2\nX";
     const auto written = lines(save());
-    const auto mi = std::find_if(written.begin(), written.end(), [](const std::string& l) { return l.rfind(";MI:", 0) == 0; });
+    const auto mi =
+        std::find_if(written.begin(), written.end(), [](const std::string& l) { return l.rfind(";MI:", 0) == 0; });
     ASSERT_NE(mi, written.end());
     EXPECT_EQ(*mi, ";MI:KVX100A1.00/SYS1.00/EXT2/X");
     const auto ch255 = std::find(written.begin(), written.end(), "CH255");
@@ -164,8 +165,8 @@ TEST_F(DocumentWriter, ASaveThatCannotBeWrittenFailsAndLeavesTheOldDocument)
     ::chmod(path.c_str(), 0444);
     EXPECT_TRUE(RunUnprivileged([&] {
         store.m_lastError = 0;
-        return store.SaveDocument() == 0 && store.m_lastError == 0x40000001
-               && plat::GetLastError() == plat::ERROR_ACCESS_DENIED;
+        return store.SaveDocument() == 0 && store.m_lastError == 0x40000001 &&
+               plat::GetLastError() == plat::ERROR_ACCESS_DENIED;
     }));
     ::chmod(path.c_str(), 0644);
 

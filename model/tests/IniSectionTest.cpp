@@ -72,9 +72,8 @@ const std::initializer_list<std::string> kUnitFile = {
     "*,,,,,,Motor",
 };
 
-const std::string kParameterBody =
-    "WRT,SPD,0,rpm,100,0,Speed,0-3000,,10,100,0\r"
-    "WRT,ACC,0,ms,50,0,Acceleration time,1-10000,,1/10/100,50,0\r";
+const std::string kParameterBody = "WRT,SPD,0,rpm,100,0,Speed,0-3000,,10,100,0\r"
+                                   "WRT,ACC,0,ms,50,0,Acceleration time,1-10000,,1/10/100,50,0\r";
 
 } // namespace
 
@@ -206,17 +205,22 @@ TEST_F(IniSectionFile, NulBytesAndLongLines)
 TEST_F(IniSectionFile, ShiftJisFilesReadAsUtf8)
 {
     // "[x" + the katakana ZO, whose second byte is ']': not a heading once decoded.
-    const std::string sjis = "[Parameter]\r\nW,SPD,0,rpm,100,0,\x83\x58\x83\x73\x81\x5b\x83\x68,0-3000\r\n[x\x83\x5d\r\n[End]\r\n";
+    const std::string sjis =
+        "[Parameter]\r\nW,SPD,0,rpm,100,0,\x83\x58\x83\x73\x81\x5b\x83\x68,0-3000\r\n[x\x83\x5d\r\n[End]\r\n";
     const auto section = read(writeRaw("sjis.ini", sjis), "[Parameter]");
-    EXPECT_EQ(section.text, "W,SPD,0,rpm,100,0,\xe3\x82\xb9\xe3\x83\x94\xe3\x83\xbc\xe3\x83\x89,0-3000\r[x\xe3\x82\xbe\r");
+    EXPECT_EQ(section.text,
+              "W,SPD,0,rpm,100,0,\xe3\x82\xb9\xe3\x83\x94\xe3\x83\xbc\xe3\x83\x89,0-3000\r[x\xe3\x82\xbe\r");
     EXPECT_EQ(section.end, IniSection::End::Heading);
 
     // UTF-8 stays as it is.
-    const auto utf8 = read(write("utf8.ini", {"[Parameter]", "W,SPD,0,rpm,100,0,\xe9\x80\x9f\xe5\xba\xa6,0-3000"}), "[Parameter]");
+    const auto utf8 =
+        read(write("utf8.ini", {"[Parameter]", "W,SPD,0,rpm,100,0,\xe9\x80\x9f\xe5\xba\xa6,0-3000"}), "[Parameter]");
     EXPECT_EQ(utf8.text, "W,SPD,0,rpm,100,0,\xe9\x80\x9f\xe5\xba\xa6,0-3000\r");
 
     // Bytes valid in neither become U+FFFD; the ASCII structure survives.
-    const auto junk = read(writeRaw("junk.ini", "[Parameter]\nA\xff\xfd\n\xc0\xaf" "B\n[X]\n"), "[Parameter]");
+    const auto junk = read(writeRaw("junk.ini", "[Parameter]\nA\xff\xfd\n\xc0\xaf"
+                                                "B\n[X]\n"),
+                           "[Parameter]");
     EXPECT_EQ(junk.found, 1);
     EXPECT_EQ(junk.text.substr(0, 1), "A");
     EXPECT_NE(junk.text.find("\xef\xbf\xbd"), std::string::npos);

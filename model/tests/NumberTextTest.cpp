@@ -1,7 +1,7 @@
 #include "CommaDecimalLocale.h"
 
-#include "model/ChannelProgram.h"
 #include "model/CN2PinRecord.h"
+#include "model/ChannelProgram.h"
 #include "model/NumberText.h"
 #include "model/RangeList.h"
 #include "model/ZRParamData.h"
@@ -49,7 +49,10 @@ TEST(NumberTextParse, IntegersAndHex)
     EXPECT_EQ(ParseLeadingInt("x1"), 0);
     EXPECT_EQ(ParseLeadingInt("99999999999999999999"), INT_MAX);
     EXPECT_EQ(ParseLeadingInt("-99999999999999999999"), INT_MIN);
-    EXPECT_EQ(ParseLeadingInt(std::string("12\0" "34", 5)), 12);
+    EXPECT_EQ(ParseLeadingInt(std::string("12\0"
+                                          "34",
+                                          5)),
+              12);
 
     EXPECT_EQ(ParseLeadingHex("1f"), 0x1fu);
     EXPECT_EQ(ParseLeadingHex("0x1F"), 0x1fu);

@@ -1,5 +1,5 @@
-#include "DocumentTestSupport.h"
 #include "../../bench/GeneratedUnit.h"
+#include "DocumentTestSupport.h"
 
 #include "model/ReportFill.h"
 
@@ -102,10 +102,10 @@ TEST(ReportToken, DateComesFromTheClock)
 TEST_F(Report, ParameterTokens)
 {
     store.FindParameter("SPD")->m_currentValue = 1500;
-    const std::string text = fillParameters(
-        "[##SPD##|##SPD-INIT##|##SPD-UNIT##|##SPD-NAME##|##SPD##]"
-        "[##GAIN##|##GAIN-INIT##][##SW##|##SW-INIT##][##RESET##|##RESET-INIT##]"
-        "[##EXTRA##|##EXTRA-NAME##][##XYZ##][##VF-UNIT##][##YEAR##/##MONTH##/##DAY##]");
+    const std::string text =
+        fillParameters("[##SPD##|##SPD-INIT##|##SPD-UNIT##|##SPD-NAME##|##SPD##]"
+                       "[##GAIN##|##GAIN-INIT##][##SW##|##SW-INIT##][##RESET##|##RESET-INIT##]"
+                       "[##EXTRA##|##EXTRA-NAME##][##XYZ##][##VF-UNIT##][##YEAR##/##MONTH##/##DAY##]");
     EXPECT_EQ(text, "[1500|100|rpm|Speed|1500][1.00|1.00][OFF|OFF][|][5|Tree-only value][-][rpm][2024/05/01]");
 }
 
@@ -129,9 +129,9 @@ TEST_F(Report, PinTokens)
     output->m_function.clear();
     store.GetPinRecord(28)->m_logic = "1";
     store.GetPinRecord(28)->m_value = "<0>";
-    const std::string text = fillParameters(
-        "##PI0-FN##,##PI0-AB##,##PI0-NW##|##PI1-AB##|##PI7-FN##,##PI7-AB##,##PI7-NW##|##PI2-FN##|"
-        "##PO0-FN##,##PO0-GC##,##PO0-ST##|##PO1-FN##,##PO1-GC##,##PO1-ST##|##PO5-GC##");
+    const std::string text =
+        fillParameters("##PI0-FN##,##PI0-AB##,##PI0-NW##|##PI1-AB##|##PI7-FN##,##PI7-AB##,##PI7-NW##|##PI2-FN##|"
+                       "##PO0-FN##,##PO0-GC##,##PO0-ST##|##PO1-FN##,##PO1-GC##,##PO1-ST##|##PO5-GC##");
     // Inputs: logic "0"/"1" named A(0)/B(1), letters as stored; outputs likewise with P(0)/N(1) on
     // the logic field, and the value as stored; empty fields show a space; unfilled pins a dash.
     EXPECT_EQ(text, "1,A,0|B|5,B(1),&nbsp;|-|1,N(1),&lt;0&gt;|&nbsp;,P(0),1|-");
@@ -151,9 +151,9 @@ TEST_F(Report, ChannelRows)
         r.replace(r.find('%'), 1, exp);
         return r;
     };
-    EXPECT_EQ(text, "<h1>3</h1>2024<table>\n" + filled("0000", "SPD500", "Speed") + filled("0001", "MOV+1000", "Move relative")
-                        + filled("0002", "JMP10", "JMP10") + filled("0003", "WAIT20", "let the &lt;axis&gt; settle")
-                        + "</table>3");
+    EXPECT_EQ(text, "<h1>3</h1>2024<table>\n" + filled("0000", "SPD500", "Speed") +
+                        filled("0001", "MOV+1000", "Move relative") + filled("0002", "JMP10", "JMP10") +
+                        filled("0003", "WAIT20", "let the &lt;axis&gt; settle") + "</table>3");
 
     // An empty channel fills nothing; a template without the program token only gets the number.
     EXPECT_EQ(fillChannel("[##CH-PROG##]", 7), "[]");
@@ -163,7 +163,8 @@ TEST_F(Report, ChannelRows)
 
 TEST_F(Report, RowsTakeTheSettingsTemplateAndGrowAsNeeded)
 {
-    ASSERT_TRUE(plat::profile::setString(settings, "Setting", "ChannelListHtml", "<li>##LISTNO## ##CMD## ##EXP## ##CMD##</li>"));
+    ASSERT_TRUE(plat::profile::setString(settings, "Setting", "ChannelListHtml",
+                                         "<li>##LISTNO## ##CMD## ##EXP## ##CMD##</li>"));
     const std::string longComment(3000, 'c');
     store.GetChannelProgram(1)->AddLine("X\t1\t" + longComment);
     const std::string text = fillChannel("##CH-PROG##", 1);
@@ -184,8 +185,8 @@ TEST_F(Report, AFillThatRunsOutOfRoomEndsLikeOneWithRoomEnough)
     int runs = 0;
     for (;;) {
         ++runs;
-        if (store.WriteParameterReport(report) == 0 && FillReportDate(report) == 0
-            && ReplaceLeftoverTokens(report, "-") == 0)
+        if (store.WriteParameterReport(report) == 0 && FillReportDate(report) == 0 &&
+            ReplaceLeftoverTokens(report, "-") == 0)
             break;
         ASSERT_LT(runs, 20);
         report.capacity += 2 * text.size();
@@ -210,7 +211,8 @@ TEST_F(Report, TheShippedTemplatesFillCompletely)
         EXPECT_EQ(report.text.find("##"), std::string::npos) << path;
         EXPECT_NE(report.text.find("2024"), std::string::npos) << path;
 
-        const std::string parameters = fillParameters(ReadBytes(SamplePath(std::string(folder) + "/report_Parameter.html")));
+        const std::string parameters =
+            fillParameters(ReadBytes(SamplePath(std::string(folder) + "/report_Parameter.html")));
         EXPECT_NE(parameters.find(">MANUAL<"), std::string::npos);
         EXPECT_NE(parameters.find(">Tree-only value<"), std::string::npos);
         const std::string io = fillParameters(ReadBytes(SamplePath(std::string(folder) + "/report_io.html")));
@@ -262,9 +264,9 @@ TEST_F(Report, PrintedReportsKeepTheirBytes)
     const auto print = [this](const std::string& text, bool channel) {
         return channel ? fillChannel(text, 0) : store.FillParameterReport(text);
     };
-    const char* shipped[] = {"report/report_Parameter.html", "report/report_io.html", "report/report_channel.html",
-                             "report_en/report_Parameter.html", "report_en/report_io.html",
-                             "report_en/report_channel.html"};
+    const char* shipped[] = {"report/report_Parameter.html", "report/report_io.html",
+                             "report/report_channel.html",   "report_en/report_Parameter.html",
+                             "report_en/report_io.html",     "report_en/report_channel.html"};
     const std::map<std::string, std::uint64_t> expected = {
         {"defaults report/report_Parameter.html", 0x5376b652664ebf62ull},
         {"defaults report/report_channel.html", 0xaa81d04ca7754f88ull},
@@ -289,7 +291,8 @@ TEST_F(Report, PrintedReportsKeepTheirBytes)
     std::map<std::string, std::uint64_t> filled;
     const auto fillAll = [&](const std::string& document, bool withBench) {
         for (const char* name : shipped)
-            filled[document + " " + name] = hash(print(ReadBytes(SamplePath(name)), std::string(name).find("channel") != std::string::npos));
+            filled[document + " " + name] =
+                hash(print(ReadBytes(SamplePath(name)), std::string(name).find("channel") != std::string::npos));
         if (withBench)
             filled[document + " bench"] = hash(print(bench::reportTemplate(1000), false));
     };

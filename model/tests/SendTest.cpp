@@ -270,10 +270,11 @@ protected:
     plat::ManualClock clock;
     plat::ScopedClock scopedClock{clock};
     std::vector<plat::MSG> received;
-    plat::HWND mainWindow = plat::CreateMessageWindow([this](plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
-        received.push_back({h, m, w, l, 0});
-        return plat::LRESULT{0};
-    });
+    plat::HWND mainWindow =
+        plat::CreateMessageWindow([this](plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
+            received.push_back({h, m, w, l, 0});
+            return plat::LRESULT{0};
+        });
 };
 
 TEST_F(CommandSender, QueuesAfterAPauseAndReportsFailuresAsTheFlagsSay)
@@ -302,8 +303,8 @@ TEST_F(CommandSender, QueuesAfterAPauseAndReportsFailuresAsTheFlagsSay)
     link.refusals = {0x40000006};
     info.description.clear();
     EXPECT_EQ(model::SendDriverCommand(nullptr, "X\r", 0, info), 0);
-    EXPECT_EQ(boxes.shown.back().text,
-              "Failed to send command \nCheck the unit and re-try.\n\nContents of error:Cannot send new message during communication");
+    EXPECT_EQ(boxes.shown.back().text, "Failed to send command \nCheck the unit and re-try.\n\nContents of "
+                                       "error:Cannot send new message during communication");
     EXPECT_EQ(boxes.shown.back().caption, "Send");
     plat::PumpMessageRange(mainWindow, 0, 0, 10);
     EXPECT_EQ(received.size(), 1u);

@@ -1,5 +1,5 @@
-#include "model/RangeList.h"
 #include "model/StringSplitter.h"
+#include "model/RangeList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
+#include "model/ZRParamData.h"
 #include "model/NumberText.h"
 #include "model/ZRParamClass.h"
-#include "model/ZRParamData.h"
 
 #include <gtest/gtest.h>
 
@@ -259,8 +259,8 @@ TEST(ZRParamDataText, ValueTexts)
 {
     CZRParamData r;
     r.ParseDefinitionLine("W,V,0,,0,0,V,,,,0,0");
-    const std::pair<double, const char*> integers[] = {
-        {2.96, "3"}, {2.94, "2"}, {-0.5, "-0"}, {120, "120"}, {-1234.04, "-1234"}, {0, "0"}};
+    const std::pair<double, const char*> integers[] = {{2.96, "3"},  {2.94, "2"},         {-0.5, "-0"},
+                                                       {120, "120"}, {-1234.04, "-1234"}, {0, "0"}};
     for (const auto& [value, text] : integers) {
         r.m_currentValue = value;
         EXPECT_EQ(r.GetValueText(), text) << value;

@@ -37,8 +37,7 @@ std::tm localTmOf(std::int64_t epochMs)
 std::uint64_t SystemClock::tickCount64()
 {
     using namespace std::chrono;
-    return static_cast<std::uint64_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 std::int64_t SystemClock::epochMs()
@@ -171,9 +170,18 @@ ScopedClock::~ScopedClock()
     detail::WakeTimerThreads();
 }
 
-DWORD GetTickCount() { return static_cast<DWORD>(CurrentClock().tickCount64()); }
-std::uint64_t GetTickCount64() { return CurrentClock().tickCount64(); }
-void Sleep(DWORD ms) { CurrentClock().sleep(ms); }
+DWORD GetTickCount()
+{
+    return static_cast<DWORD>(CurrentClock().tickCount64());
+}
+std::uint64_t GetTickCount64()
+{
+    return CurrentClock().tickCount64();
+}
+void Sleep(DWORD ms)
+{
+    CurrentClock().sleep(ms);
+}
 
 std::time_t CurrentTime()
 {
@@ -181,7 +189,10 @@ std::time_t CurrentTime()
     return static_cast<std::time_t>(ms >= 0 ? ms / 1000 : (ms - 999) / 1000);
 }
 
-std::tm CurrentLocalTm() { return localTmOf(CurrentClock().epochMs()); }
+std::tm CurrentLocalTm()
+{
+    return localTmOf(CurrentClock().epochMs());
+}
 
 void GetLocalTime(SYSTEMTIME* time)
 {

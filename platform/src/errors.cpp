@@ -35,7 +35,10 @@ int errnoFromError(DWORD code)
 }
 } // namespace
 
-DWORD GetLastError() { return t_lastError; }
+DWORD GetLastError()
+{
+    return t_lastError;
+}
 void SetLastError(DWORD code)
 {
     t_lastError = code;
@@ -121,7 +124,10 @@ std::string ErrorText(DWORD code)
     }
 }
 
-int GetLastErrno() { return t_lastErrno; }
+int GetLastErrno()
+{
+    return t_lastErrno;
+}
 
 std::string SystemErrorText(int err)
 {
@@ -132,6 +138,9 @@ std::string SystemErrorText(int err)
     return ::strerror_r(err, buffer, sizeof buffer);
 }
 
-std::string LastErrorReason() { return SystemErrorText(t_lastErrno); }
+std::string LastErrorReason()
+{
+    return SystemErrorText(t_lastErrno);
+}
 
 } // namespace plat

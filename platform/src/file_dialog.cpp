@@ -15,8 +15,8 @@ class NoFileDialogs : public FileDialogService {
 public:
     FileDialogResult show(const FileDialogRequest& request) override
     {
-        std::fprintf(stderr, "file dialog \"%s\" (%s) -> cancelled: no user interface\n",
-                     request.title.c_str(), request.save ? "save" : "open");
+        std::fprintf(stderr, "file dialog \"%s\" (%s) -> cancelled: no user interface\n", request.title.c_str(),
+                     request.save ? "save" : "open");
         return {};
     }
 };
@@ -35,8 +35,7 @@ std::vector<std::string> splitAt(std::string_view s, char sep)
     std::size_t start = 0;
     for (;;) {
         const std::size_t pos = s.find(sep, start);
-        parts.emplace_back(s.substr(start, pos == std::string_view::npos ? std::string_view::npos
-                                                                        : pos - start));
+        parts.emplace_back(s.substr(start, pos == std::string_view::npos ? std::string_view::npos : pos - start));
         if (pos == std::string_view::npos)
             return parts;
         start = pos + 1;
@@ -51,14 +50,19 @@ FileDialogService& CurrentFileDialogService()
     return s ? *s : fallback();
 }
 
-void SetFileDialogService(FileDialogService* service) { g_service.store(service); }
+void SetFileDialogService(FileDialogService* service)
+{
+    g_service.store(service);
+}
 
-ScopedFileDialogService::ScopedFileDialogService(FileDialogService& service)
-    : m_previous(g_service.exchange(&service))
+ScopedFileDialogService::ScopedFileDialogService(FileDialogService& service) : m_previous(g_service.exchange(&service))
 {
 }
 
-ScopedFileDialogService::~ScopedFileDialogService() { g_service.store(m_previous); }
+ScopedFileDialogService::~ScopedFileDialogService()
+{
+    g_service.store(m_previous);
+}
 
 FileDialogResult PromptFileName(const FileDialogRequest& request)
 {
@@ -173,8 +177,8 @@ FileDialogResult ScriptedFileDialogs::show(const FileDialogRequest& request)
         }
     }
     if (!answer) {
-        const std::string what = std::string("unscripted ") + (request.save ? "save" : "open") +
-                                 " file dialog \"" + request.title + "\"";
+        const std::string what =
+            std::string("unscripted ") + (request.save ? "save" : "open") + " file dialog \"" + request.title + "\"";
         if (m_onFailure) {
             m_onFailure(what);
         } else {

@@ -38,6 +38,9 @@ void SetLanguage(LANGID language)
     g_language.store(language == 0 ? LANG_ENGLISH_US : language);
 }
 
-bool IsJapanese() { return GetLanguage() == LANG_JAPANESE; }
+bool IsJapanese()
+{
+    return GetLanguage() == LANG_JAPANESE;
+}
 
 } // namespace plat

@@ -40,8 +40,7 @@ public:
     int show(HWND, const std::string& text, const std::string& caption, UINT type) override
     {
         const int answer = MessageBoxDefaultButton(type);
-        std::fprintf(stderr, "message box %s -> %s\n", describe(text, caption, type).c_str(),
-                     buttonName(answer));
+        std::fprintf(stderr, "message box %s -> %s\n", describe(text, caption, type).c_str(), buttonName(answer));
         return answer;
     }
 };
@@ -97,14 +96,19 @@ MessageBoxService& CurrentMessageBoxService()
     return s ? *s : fallback();
 }
 
-void SetMessageBoxService(MessageBoxService* service) { g_service.store(service); }
+void SetMessageBoxService(MessageBoxService* service)
+{
+    g_service.store(service);
+}
 
-ScopedMessageBoxService::ScopedMessageBoxService(MessageBoxService& service)
-    : m_previous(g_service.exchange(&service))
+ScopedMessageBoxService::ScopedMessageBoxService(MessageBoxService& service) : m_previous(g_service.exchange(&service))
 {
 }
 
-ScopedMessageBoxService::~ScopedMessageBoxService() { g_service.store(m_previous); }
+ScopedMessageBoxService::~ScopedMessageBoxService()
+{
+    g_service.store(m_previous);
+}
 
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type)
 {
@@ -151,8 +155,7 @@ void ScriptedMessageBoxes::fail(const std::string& what) const
         abortWith(what);
 }
 
-int ScriptedMessageBoxes::show(HWND owner, const std::string& text, const std::string& caption,
-                               UINT type)
+int ScriptedMessageBoxes::show(HWND owner, const std::string& text, const std::string& caption, UINT type)
 {
     Shown box{owner, text, caption, type, 0};
     std::function<int(const Shown&)> answerer;

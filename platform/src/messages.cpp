@@ -232,9 +232,8 @@ bool sendImpl(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Event* canc
         return false;
 
     bool watchCancel = cancel != nullptr;
-    pollfd fds[3] = {{reply.fd(), POLLIN, 0},
-                     {mine.sentSignal.fd(), POLLIN, 0},
-                     {cancel ? cancel->fd() : -1, POLLIN, 0}};
+    pollfd fds[3] = {
+        {reply.fd(), POLLIN, 0}, {mine.sentSignal.fd(), POLLIN, 0}, {cancel ? cancel->fd() : -1, POLLIN, 0}};
     const detail::Deadline forever(INFINITE);
     for (;;) {
         // Nested sends from this thread share the reply event: reset it, then look at our own
@@ -248,8 +247,7 @@ bool sendImpl(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Event* canc
                     *out = item->result;
                 return true;
             case SentItem::State::Failed:
-            case SentItem::State::Withdrawn:
-                return false;
+            case SentItem::State::Withdrawn: return false;
             case SentItem::State::Pending:
                 if (watchCancel && cancel->isSet()) {
                     const auto pos = std::find(owner->sent.begin(), owner->sent.end(), item);
@@ -346,8 +344,7 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return sendImpl(hwnd, msg, wParam, lParam, nullptr, &result) ? result : 0;
 }
 
-bool SendMessageCancellable(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, Event& cancel,
-                            LRESULT* out)
+bool SendMessageCancellable(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, Event& cancel, LRESULT* out)
 {
     return sendImpl(hwnd, msg, wParam, lParam, &cancel, out);
 }
@@ -376,9 +373,7 @@ int PumpSentMessages()
         bool ran = false;
         LRESULT result = 0;
         if (window && window->alive) {
-            result = window->handler
-                         ? window->handler(item->hwnd, item->message, item->wParam, item->lParam)
-                         : 0;
+            result = window->handler ? window->handler(item->hwnd, item->message, item->wParam, item->lParam) : 0;
             ran = true;
         }
         {
@@ -546,8 +541,7 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id)
         return FALSE;
     ThreadQueue& q = *window->queue;
     std::lock_guard lock(q.mutex);
-    const auto removed =
-        std::erase_if(q.timers, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+    const auto removed = std::erase_if(q.timers, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
     return removed ? TRUE : FALSE;
 }
 

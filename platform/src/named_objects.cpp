@@ -72,8 +72,7 @@ const std::string& emptyName()
 // Finds or makes the object of that name. make() builds a new one; on a kind clash the result is
 // null with ERROR_INVALID_HANDLE.
 template <typename State, typename Make>
-std::shared_ptr<State> createOrOpen(Kind kind, std::string_view name, bool create,
-                                    bool* alreadyExisted, Make make)
+std::shared_ptr<State> createOrOpen(Kind kind, std::string_view name, bool create, bool* alreadyExisted, Make make)
 {
     if (alreadyExisted)
         *alreadyExisted = false;
@@ -205,13 +204,19 @@ void NoteSendWhileHoldingNamedMutex(UINT message)
 #endif
 }
 
-int SendsWhileHoldingNamedMutex() { return g_sendsWhileHolding.load(); }
+int SendsWhileHoldingNamedMutex()
+{
+    return g_sendsWhileHolding.load();
+}
 
 } // namespace detail
 
 // ---- Names -----------------------------------------------------------------------------------
 
-DWORD ModuleToken() { return static_cast<DWORD>(::getpid()); }
+DWORD ModuleToken()
+{
+    return static_cast<DWORD>(::getpid());
+}
 
 std::string ExpandModuleToken(std::string_view pattern)
 {
@@ -234,7 +239,7 @@ std::string ExpandModuleToken(std::string_view pattern)
 NamedMutex NamedMutex::create(std::string_view name, bool initialOwner, bool* alreadyExisted)
 {
     auto state = createOrOpen<detail::NamedMutexState>(Kind::Mutex, name, true, alreadyExisted,
-        [] { return std::make_shared<detail::NamedMutexState>(); });
+                                                       [] { return std::make_shared<detail::NamedMutexState>(); });
     NamedMutex m(state);
     if (state && initialOwner) {
         const DWORD err = GetLastError();
@@ -247,10 +252,13 @@ NamedMutex NamedMutex::create(std::string_view name, bool initialOwner, bool* al
 NamedMutex NamedMutex::open(std::string_view name)
 {
     return NamedMutex(createOrOpen<detail::NamedMutexState>(Kind::Mutex, name, false, nullptr,
-        [] { return std::shared_ptr<detail::NamedMutexState>(); }));
+                                                            [] { return std::shared_ptr<detail::NamedMutexState>(); }));
 }
 
-const std::string& NamedMutex::name() const { return m_state ? m_state->name : emptyName(); }
+const std::string& NamedMutex::name() const
+{
+    return m_state ? m_state->name : emptyName();
+}
 
 DWORD NamedMutex::wait(DWORD timeoutMs)
 {
@@ -309,8 +317,7 @@ int NamedMutex::depth() const
 
 // ---- Semaphore -------------------------------------------------------------------------------
 
-NamedSemaphore NamedSemaphore::create(std::string_view name, LONG initialCount, LONG maximumCount,
-                                      bool* alreadyExisted)
+NamedSemaphore NamedSemaphore::create(std::string_view name, LONG initialCount, LONG maximumCount, bool* alreadyExisted)
 {
     if (alreadyExisted)
         *alreadyExisted = false;
@@ -318,22 +325,24 @@ NamedSemaphore NamedSemaphore::create(std::string_view name, LONG initialCount, 
         SetLastError(ERROR_INVALID_PARAMETER);
         return {};
     }
-    return NamedSemaphore(createOrOpen<detail::NamedSemaphoreState>(Kind::Semaphore, name, true,
-        alreadyExisted, [&] {
-            auto s = std::make_shared<detail::NamedSemaphoreState>();
-            s->count = initialCount;
-            s->maximum = maximumCount;
-            return s;
-        }));
+    return NamedSemaphore(createOrOpen<detail::NamedSemaphoreState>(Kind::Semaphore, name, true, alreadyExisted, [&] {
+        auto s = std::make_shared<detail::NamedSemaphoreState>();
+        s->count = initialCount;
+        s->maximum = maximumCount;
+        return s;
+    }));
 }
 
 NamedSemaphore NamedSemaphore::open(std::string_view name)
 {
-    return NamedSemaphore(createOrOpen<detail::NamedSemaphoreState>(Kind::Semaphore, name, false,
-        nullptr, [] { return std::shared_ptr<detail::NamedSemaphoreState>(); }));
+    return NamedSemaphore(createOrOpen<detail::NamedSemaphoreState>(
+        Kind::Semaphore, name, false, nullptr, [] { return std::shared_ptr<detail::NamedSemaphoreState>(); }));
 }
 
-const std::string& NamedSemaphore::name() const { return m_state ? m_state->name : emptyName(); }
+const std::string& NamedSemaphore::name() const
+{
+    return m_state ? m_state->name : emptyName();
+}
 
 DWORD NamedSemaphore::wait(DWORD timeoutMs)
 {
@@ -395,8 +404,8 @@ NamedMemory NamedMemory::create(std::string_view name, std::size_t size, bool* a
         SetLastError(ERROR_INVALID_PARAMETER);
         return {};
     }
-    return NamedMemory(createOrOpen<detail::NamedMemoryState>(Kind::Memory, name, true,
-        alreadyExisted, [&]() -> std::shared_ptr<detail::NamedMemoryState> {
+    return NamedMemory(createOrOpen<detail::NamedMemoryState>(
+        Kind::Memory, name, true, alreadyExisted, [&]() -> std::shared_ptr<detail::NamedMemoryState> {
             const std::size_t units = (size + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
             auto s = std::make_shared<detail::NamedMemoryState>();
             s->block.reset(new (std::nothrow) std::max_align_t[units]);
@@ -413,12 +422,21 @@ NamedMemory NamedMemory::create(std::string_view name, std::size_t size, bool* a
 
 NamedMemory NamedMemory::open(std::string_view name)
 {
-    return NamedMemory(createOrOpen<detail::NamedMemoryState>(Kind::Memory, name, false, nullptr,
-        [] { return std::shared_ptr<detail::NamedMemoryState>(); }));
+    return NamedMemory(createOrOpen<detail::NamedMemoryState>(
+        Kind::Memory, name, false, nullptr, [] { return std::shared_ptr<detail::NamedMemoryState>(); }));
 }
 
-const std::string& NamedMemory::name() const { return m_state ? m_state->name : emptyName(); }
-void* NamedMemory::data() const { return m_state ? m_state->block.get() : nullptr; }
-std::size_t NamedMemory::size() const { return m_state ? m_state->size : 0; }
+const std::string& NamedMemory::name() const
+{
+    return m_state ? m_state->name : emptyName();
+}
+void* NamedMemory::data() const
+{
+    return m_state ? m_state->block.get() : nullptr;
+}
+std::size_t NamedMemory::size() const
+{
+    return m_state ? m_state->size : 0;
+}
 
 } // namespace plat

@@ -38,8 +38,7 @@ bool pollFor(pollfd* fds, std::size_t count, const Deadline& deadline)
 DWORD tickNow()
 {
     using namespace std::chrono;
-    return static_cast<DWORD>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 } // namespace plat::detail

@@ -53,9 +53,15 @@ int statusToExitCode(int status)
 
 } // namespace
 
-DWORD GetCurrentProcessId() { return static_cast<DWORD>(::getpid()); }
+DWORD GetCurrentProcessId()
+{
+    return static_cast<DWORD>(::getpid());
+}
 
-Process::~Process() { disown(); }
+Process::~Process()
+{
+    disown();
+}
 
 Process::Process(Process&& other) noexcept
     : m_pid(other.m_pid), m_running(other.m_running), m_exitCode(other.m_exitCode)

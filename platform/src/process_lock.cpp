@@ -22,8 +22,7 @@ namespace {
 bool usableFolder(const char* path)
 {
     struct stat st {};
-    return path && *path && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode) &&
-           ::access(path, W_OK | X_OK) == 0;
+    return path && *path && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode) && ::access(path, W_OK | X_OK) == 0;
 }
 
 // The whole file, for writing: conflicts with any other open file description's lock on it, in
@@ -57,8 +56,8 @@ std::string ProcessLock::lockFilePath(std::string_view name)
 {
     std::string file = "talverin-";
     for (char c : name) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           c == '-' || c == '_' || c == '.';
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '_' || c == '.';
         file.push_back(plain ? c : '_');
     }
     file += ".lock";
@@ -68,7 +67,10 @@ std::string ProcessLock::lockFilePath(std::string_view name)
     return JoinPath(lockFolder(), file);
 }
 
-ProcessLock::~ProcessLock() { release(); }
+ProcessLock::~ProcessLock()
+{
+    release();
+}
 
 ProcessLock::ProcessLock(ProcessLock&& other) noexcept
     : m_fd(other.m_fd), m_name(std::move(other.m_name)), m_path(std::move(other.m_path))
@@ -118,8 +120,8 @@ ProcessLock::Result ProcessLock::tryAcquire(std::string_view name)
         // The holder before us may have removed the file between our open and our lock.
         struct stat mine {};
         struct stat there {};
-        if (::fstat(fd, &mine) == 0 && ::stat(path.c_str(), &there) == 0 &&
-            mine.st_dev == there.st_dev && mine.st_ino == there.st_ino) {
+        if (::fstat(fd, &mine) == 0 && ::stat(path.c_str(), &there) == 0 && mine.st_dev == there.st_dev &&
+            mine.st_ino == there.st_ino) {
             m_fd = fd;
             m_name = std::string(name);
             m_path = path;

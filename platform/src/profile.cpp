@@ -22,13 +22,13 @@ namespace plat {
 
 namespace {
 
-using detail::ProfileDocument;
 using detail::load;
 using detail::parseProfileInt;
+using detail::ProfileDocument;
 using detail::unquote;
 
-bool modify(const std::string& file, detail::ProfileChange::Kind kind, std::string_view section,
-            std::string_view key, std::string_view value)
+bool modify(const std::string& file, detail::ProfileChange::Kind kind, std::string_view section, std::string_view key,
+            std::string_view value)
 {
     detail::ProfileChange change;
     if (file.empty() || !detail::makeChange(kind, section, key, value, change)) {
@@ -91,8 +91,8 @@ DWORD copyList(const std::vector<std::string>& items, char* buffer, DWORD size)
 
 // ---- Win32 form ------------------------------------------------------------------------------
 
-DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
-                              char* buffer, DWORD size, const char* fileName)
+DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* buffer, DWORD size,
+                              const char* fileName)
 {
     if (!buffer || size == 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -130,8 +130,7 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
     return copyString(def, buffer, size);
 }
 
-UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
-                          const char* fileName)
+UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* fileName)
 {
     if (!section || !key || !fileName) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -152,7 +151,7 @@ DWORD GetPrivateProfileSection(const char* section, char* buffer, DWORD size, co
     std::vector<std::string> lines;
     for (auto& [k, v] : doc.entries(sectionName))
         lines.push_back(k + "=" + v);
-    SetLastError(doc.hasSection(sectionName) ? ERROR_SUCCESS
+    SetLastError(doc.hasSection(sectionName)  ? ERROR_SUCCESS
                  : loadError != ERROR_SUCCESS ? loadError
                                               : ERROR_FILE_NOT_FOUND);
     const DWORD saved = GetLastError();
@@ -162,8 +161,7 @@ DWORD GetPrivateProfileSection(const char* section, char* buffer, DWORD size, co
     return n;
 }
 
-BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
-                               const char* fileName)
+BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* fileName)
 {
     if (!section) {
         // All null only asks to flush a cache; there is none here.
@@ -185,8 +183,7 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
 
 namespace profile {
 
-std::optional<std::string> find(const std::string& file, std::string_view section,
-                                std::string_view key)
+std::optional<std::string> find(const std::string& file, std::string_view section, std::string_view key)
 {
     DWORD loadError = ERROR_SUCCESS;
     const ProfileDocument doc = load(file, &loadError);
@@ -206,8 +203,7 @@ std::string getString(const std::string& file, std::string_view section, std::st
     return std::string(TrimRightView(defaultValue));
 }
 
-int getInt(const std::string& file, std::string_view section, std::string_view key,
-           int defaultValue)
+int getInt(const std::string& file, std::string_view section, std::string_view key, int defaultValue)
 {
     const auto v = find(file, section, key);
     if (!v || v->empty())
@@ -257,8 +253,7 @@ bool hasSection(const std::string& file, std::string_view section)
     return has;
 }
 
-bool setString(const std::string& file, std::string_view section, std::string_view key,
-               std::string_view value)
+bool setString(const std::string& file, std::string_view section, std::string_view key, std::string_view value)
 {
     return modify(file, detail::ProfileChange::Set, section, key, value);
 }

@@ -52,8 +52,8 @@ bool validSection(std::string_view section)
 bool validKey(std::string_view key)
 {
     const std::string_view t = TrimView(key);
-    return !t.empty() && !hasLineBreak(key) && key.find('=') == std::string_view::npos &&
-           t.front() != '[' && t.front() != ';';
+    return !t.empty() && !hasLineBreak(key) && key.find('=') == std::string_view::npos && t.front() != '[' &&
+           t.front() != ';';
 }
 
 std::string unquote(std::string_view v)
@@ -82,8 +82,8 @@ int parseProfileInt(std::string_view s)
     return static_cast<int>(v);
 }
 
-bool makeChange(ProfileChange::Kind kind, std::string_view section, std::string_view key,
-                std::string_view value, ProfileChange& out)
+bool makeChange(ProfileChange::Kind kind, std::string_view section, std::string_view key, std::string_view value,
+                ProfileChange& out)
 {
     if (!validSection(section) || (kind != ProfileChange::RemoveSection && !validKey(key)) ||
         (kind == ProfileChange::Set && hasLineBreak(value))) {

@@ -38,8 +38,8 @@ struct ProfileChange {
 
 // Checks and trims a change; false (ERROR_INVALID_PARAMETER) when it would change the file's
 // meaning or has no name.
-bool makeChange(ProfileChange::Kind kind, std::string_view section, std::string_view key,
-                std::string_view value, ProfileChange& out);
+bool makeChange(ProfileChange::Kind kind, std::string_view section, std::string_view key, std::string_view value,
+                ProfileChange& out);
 
 // Applies the changes in order to the file as it is now and replaces it once, only when something
 // changed. False with the last error set; the file is then untouched.

@@ -39,8 +39,8 @@ ProfileDocument::Line ProfileDocument::classify(std::string text)
     return line;
 }
 
-std::vector<std::pair<std::string, std::string>> ProfileDocument::entriesOfLines(
-    const std::vector<std::string_view>& lines, std::string_view section)
+std::vector<std::pair<std::string, std::string>>
+ProfileDocument::entriesOfLines(const std::vector<std::string_view>& lines, std::string_view section)
 {
     std::vector<std::pair<std::string, std::string>> out;
     bool inside = false;
@@ -100,7 +100,8 @@ std::string ProfileDocument::serialize() const
     return out;
 }
 
-template <typename F> void ProfileDocument::forEachLineIn(std::string_view section, F f) const
+template <typename F>
+void ProfileDocument::forEachLineIn(std::string_view section, F f) const
 {
     bool inside = false;
     for (std::size_t i = 0; i < m_lines.size(); ++i) {

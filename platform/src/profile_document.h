@@ -26,8 +26,8 @@ public:
     std::vector<std::string> keyNames(std::string_view section) const;
     std::vector<std::pair<std::string, std::string>> entries(std::string_view section) const;
     // entries() on lines split and decoded before, without a document of them.
-    static std::vector<std::pair<std::string, std::string>> entriesOfLines(
-        const std::vector<std::string_view>& lines, std::string_view section);
+    static std::vector<std::pair<std::string, std::string>> entriesOfLines(const std::vector<std::string_view>& lines,
+                                                                           std::string_view section);
 
     // Each returns whether the document changed.
     bool set(std::string_view section, std::string_view key, std::string_view value);
@@ -41,7 +41,7 @@ private:
     enum class Kind { Other, Section, Entry };
     struct Line {
         Kind kind = Kind::Other;
-        std::string raw;   // the line's bytes in the file; empty and unused for lines we made
+        std::string raw; // the line's bytes in the file; empty and unused for lines we made
         bool original = false;
         std::string text;  // the line decoded (UTF-8)
         std::string name;  // section name or key, trimmed
@@ -56,7 +56,8 @@ private:
     };
     static LineView classifyView(std::string_view text);
     // Calls f(index) for every line inside a section of that name (headers not included).
-    template <typename F> void forEachLineIn(std::string_view section, F f) const;
+    template <typename F>
+    void forEachLineIn(std::string_view section, F f) const;
 
     std::vector<Line> m_lines;
     std::string m_eol = "\r\n";
@@ -64,7 +65,8 @@ private:
 
 public:
     // For the snapshot's index: calls f(name) for every section header, nameless ones included.
-    template <typename F> void forEachSection(F f) const
+    template <typename F>
+    void forEachSection(F f) const
     {
         for (const Line& l : m_lines) {
             if (l.kind == Kind::Section)
@@ -73,7 +75,8 @@ public:
     }
     // For the snapshot's index: calls f(section, key, value) for every entry inside a section,
     // in file order.
-    template <typename F> void forEachEntry(F f) const
+    template <typename F>
+    void forEachEntry(F f) const
     {
         const std::string* section = nullptr;
         for (const Line& l : m_lines) {

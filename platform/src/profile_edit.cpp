@@ -10,8 +10,7 @@ namespace plat::profile {
 struct Edit::Changes {
     std::vector<detail::ProfileChange> list;
 
-    bool add(detail::ProfileChange::Kind kind, std::string_view section, std::string_view key,
-             std::string_view value)
+    bool add(detail::ProfileChange::Kind kind, std::string_view section, std::string_view key, std::string_view value)
     {
         detail::ProfileChange c;
         if (!detail::makeChange(kind, section, key, value, c))
@@ -45,7 +44,10 @@ bool Edit::removeSection(std::string_view section)
     return m_changes->add(detail::ProfileChange::RemoveSection, section, {}, {});
 }
 
-std::size_t Edit::pending() const { return m_changes->list.size(); }
+std::size_t Edit::pending() const
+{
+    return m_changes->list.size();
+}
 
 bool Edit::commit()
 {

@@ -52,8 +52,14 @@ Snapshot::Snapshot(const std::string& file)
     SetLastError(d->error);
 }
 
-const std::string& Snapshot::file() const { return d->file; }
-DWORD Snapshot::error() const { return d->error; }
+const std::string& Snapshot::file() const
+{
+    return d->file;
+}
+DWORD Snapshot::error() const
+{
+    return d->error;
+}
 
 std::optional<std::string> Snapshot::find(std::string_view section, std::string_view key) const
 {
@@ -66,8 +72,7 @@ std::optional<std::string> Snapshot::find(std::string_view section, std::string_
     return detail::unquote(*it->second);
 }
 
-std::string Snapshot::getString(std::string_view section, std::string_view key,
-                                std::string_view defaultValue) const
+std::string Snapshot::getString(std::string_view section, std::string_view key, std::string_view defaultValue) const
 {
     if (auto v = find(section, key))
         return *v;

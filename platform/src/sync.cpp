@@ -41,8 +41,7 @@ static void writeOne(int fd)
     if (fd < 0)
         return;
     const std::uint64_t one = 1;
-    while (::write(fd, &one, sizeof one) < 0 && errno == EINTR) {
-    }
+    while (::write(fd, &one, sizeof one) < 0 && errno == EINTR) {}
 }
 
 static void drain(int fd)
@@ -50,8 +49,7 @@ static void drain(int fd)
     if (fd < 0)
         return;
     std::uint64_t value = 0;
-    while (::read(fd, &value, sizeof value) < 0 && errno == EINTR) {
-    }
+    while (::read(fd, &value, sizeof value) < 0 && errno == EINTR) {}
 }
 
 void Event::set()
@@ -237,7 +235,10 @@ bool Thread::start(std::function<void()> body)
     return true;
 }
 
-Event& Thread::finished() { return m_shared->finished; }
+Event& Thread::finished()
+{
+    return m_shared->finished;
+}
 
 bool Thread::join(DWORD timeoutMs)
 {

@@ -102,13 +102,31 @@ std::string_view TrimRightView(std::string_view s)
     return s.substr(0, n);
 }
 
-std::string_view TrimView(std::string_view s) { return TrimRightView(TrimLeftView(s)); }
-std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
-std::string TrimLeft(std::string_view s) { return std::string(TrimLeftView(s)); }
-std::string TrimRight(std::string_view s) { return std::string(TrimRightView(s)); }
+std::string_view TrimView(std::string_view s)
+{
+    return TrimRightView(TrimLeftView(s));
+}
+std::string Trim(std::string_view s)
+{
+    return std::string(TrimView(s));
+}
+std::string TrimLeft(std::string_view s)
+{
+    return std::string(TrimLeftView(s));
+}
+std::string TrimRight(std::string_view s)
+{
+    return std::string(TrimRightView(s));
+}
 
-char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char ToUpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char ToLowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+char ToUpperAscii(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 std::string ToLowerAscii(std::string_view s)
 {

@@ -23,11 +23,17 @@ std::size_t utf8SequenceLength(std::string_view s, std::size_t i)
     unsigned min;
     unsigned cp;
     if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2; min = 0x80; cp = b0 & 0x1F;
+        len = 2;
+        min = 0x80;
+        cp = b0 & 0x1F;
     } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3; min = 0x800; cp = b0 & 0x0F;
+        len = 3;
+        min = 0x800;
+        cp = b0 & 0x0F;
     } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4; min = 0x10000; cp = b0 & 0x07;
+        len = 4;
+        min = 0x10000;
+        cp = b0 & 0x07;
     } else {
         return 0;
     }

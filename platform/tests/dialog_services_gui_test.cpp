@@ -55,10 +55,9 @@ TEST(GuiMessageBoxSeam, ScriptedAnswersInsideAModalDialogLoop)
     QDialog dialog(&frame);
     std::vector<int> answers;
     QTimer::singleShot(0, &dialog, [&] {
-        answers.push_back(MessageBox(bridge.hwnd(), "Save changes?", "Talverin",
-                                     MB_YESNOCANCEL | MB_ICONWARNING));
-        answers.push_back(MessageBox(bridge.hwnd(), "Really quit?", "Talverin",
-                                     MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2));
+        answers.push_back(MessageBox(bridge.hwnd(), "Save changes?", "Talverin", MB_YESNOCANCEL | MB_ICONWARNING));
+        answers.push_back(
+            MessageBox(bridge.hwnd(), "Really quit?", "Talverin", MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2));
         answers.push_back(MessageBox(nullptr, "Done.", "Talverin", MB_OK));
         dialog.accept();
     });
@@ -103,8 +102,7 @@ TEST(GuiQtMessageBox, ShowsTheWin32ButtonsIconAndDefaultAndMapsTheAnswer)
         EXPECT_EQ(box->icon(), QMessageBox::Critical);
         box->reject(); // Escape / closing the window
     });
-    EXPECT_EQ(MessageBox(nullptr, "Port cannot be opened.", "Error", MB_OKCANCEL | MB_ICONSTOP),
-              IDCANCEL);
+    EXPECT_EQ(MessageBox(nullptr, "Port cannot be opened.", "Error", MB_OKCANCEL | MB_ICONSTOP), IDCANCEL);
 
     whenBoxAppears([](QMessageBox* box) { box->reject(); });
     EXPECT_EQ(MessageBox(nullptr, "Overwrite?", "t", MB_YESNO | MB_ICONWARNING), IDNO);

@@ -34,8 +34,20 @@ TEST(CommandTableGuiTest, DisabledCommandsAreDroppedHoweverTheyArrive)
     CommandTable table;
     bool connected = false;
     std::vector<UINT> ran;
-    table.add(32845, [&] { ran.push_back(32845); connected = true; }, [&](CommandUpdate& u) { u.Enable(!connected); });
-    table.add(32826, [&] { ran.push_back(32826); connected = false; }, [&](CommandUpdate& u) { u.Enable(connected); });
+    table.add(
+        32845,
+        [&] {
+            ran.push_back(32845);
+            connected = true;
+        },
+        [&](CommandUpdate& u) { u.Enable(!connected); });
+    table.add(
+        32826,
+        [&] {
+            ran.push_back(32826);
+            connected = false;
+        },
+        [&](CommandUpdate& u) { u.Enable(connected); });
     QWidget frame;
     WindowBridge bridge(&frame, [&](HWND, UINT m, WPARAM w, LPARAM l) -> LRESULT {
         return m == WM_COMMAND && table.handleCommandMessage(w, l) ? 0 : 1;
@@ -57,15 +69,20 @@ TEST(CommandTableGuiTest, BoundActionsFollowTheRulesBeforeShowingAndAfterEachCom
 {
     auto table = std::make_unique<CommandTable>();
     UINT screen = 32775;
-    table->addRange(32775, 32779, [&](UINT id) { screen = id; },
-                    [&](CommandUpdate& u) { u.SetRadio(u.id() == screen); });
+    table->addRange(
+        32775, 32779, [&](UINT id) { screen = id; }, [&](CommandUpdate& u) { u.SetRadio(u.id() == screen); });
     bool visible = false;
-    table->add(32854, [&] { visible = !visible; }, [&](CommandUpdate& u) {
-        u.SetCheck(visible);
-        u.SetText(visible ? QStringLiteral("Hide tool") : QStringLiteral("Show tool"));
-    });
+    table->add(
+        32854, [&] { visible = !visible; },
+        [&](CommandUpdate& u) {
+            u.SetCheck(visible);
+            u.SetText(visible ? QStringLiteral("Hide tool") : QStringLiteral("Show tool"));
+        });
     int selfCalls = 0;
-    table->add(500, [&] { ++selfCalls; table->add(500, {}, [](CommandUpdate& u) { u.Enable(false); }); });
+    table->add(500, [&] {
+        ++selfCalls;
+        table->add(500, {}, [](CommandUpdate& u) { u.Enable(false); });
+    });
 
     QMenu menu;
     std::vector<QAction*> screens;

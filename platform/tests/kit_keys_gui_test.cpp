@@ -35,8 +35,14 @@ protected:
 TEST_F(HookGuiTest, LastInstalledRunsFirstAndASwallowedKeyReachesNothingElse)
 {
     std::vector<int> calls;
-    auto outer = chain.install([&](const KeyInput& k) { calls.push_back(1); return k.vk == 'B'; });
-    auto inner = chain.install([&](const KeyInput& k) { calls.push_back(2); return k.down && k.vk == 'A'; });
+    auto outer = chain.install([&](const KeyInput& k) {
+        calls.push_back(1);
+        return k.vk == 'B';
+    });
+    auto inner = chain.install([&](const KeyInput& k) {
+        calls.push_back(2);
+        return k.down && k.vk == 'A';
+    });
     QTest::keyClick(&edit, Qt::Key_A);
     EXPECT_EQ(calls, (std::vector<int>{2, 2, 1})); // press swallowed by inner; release passed on
     EXPECT_EQ(edit.text(), QString());
@@ -79,14 +85,21 @@ TEST_F(HookGuiTest, OwnerGoneThrowingHookAndRemovalFromInsideLeaveNothingBehind)
 {
     auto owner = std::make_unique<QObject>();
     int ownerCalls = 0;
-    KeyboardHookHandle owned = chain.install(owner.get(), [&](const KeyInput&) { ++ownerCalls; return false; });
+    KeyboardHookHandle owned = chain.install(owner.get(), [&](const KeyInput&) {
+        ++ownerCalls;
+        return false;
+    });
     KeyboardHookHandle thrower = chain.install([](const KeyInput&) -> bool { throw std::runtime_error("bad hook"); });
     KeyboardHookHandle self;
     int selfCalls = 0;
-    self = chain.install([&](const KeyInput&) { ++selfCalls; self.reset(); return false; });
+    self = chain.install([&](const KeyInput&) {
+        ++selfCalls;
+        self.reset();
+        return false;
+    });
     QTest::keyClick(&edit, Qt::Key_X);
-    EXPECT_EQ(selfCalls, 1);          // removed itself during the press
-    EXPECT_EQ(ownerCalls, 2);         // reached past the thrower, for press and release
+    EXPECT_EQ(selfCalls, 1);  // removed itself during the press
+    EXPECT_EQ(ownerCalls, 2); // reached past the thrower, for press and release
     EXPECT_EQ(edit.text(), QStringLiteral("x"));
     owner.reset();
     EXPECT_FALSE(owned.installed());
@@ -137,13 +150,24 @@ TEST_F(HookGuiTest, KeyDataAndKeyStateFollowTheKeys)
 
 TEST(VirtualKeyTest, QtKeysMapToWin32CodesBothWays)
 {
-    struct Case { int qt; Qt::KeyboardModifiers mods; UINT vk; };
+    struct Case {
+        int qt;
+        Qt::KeyboardModifiers mods;
+        UINT vk;
+    };
     const Case cases[] = {
-        {Qt::Key_A, {}, 'A'}, {Qt::Key_5, {}, '5'}, {Qt::Key_5, Qt::KeypadModifier, VK_NUMPAD(5)},
-        {Qt::Key_Return, {}, VK_RETURN}, {Qt::Key_Enter, Qt::KeypadModifier, VK_RETURN},
-        {Qt::Key_F12, {}, VK_F(12)}, {Qt::Key_PageUp, {}, VK_PRIOR}, {Qt::Key_Exclam, Qt::ShiftModifier, '1'},
-        {Qt::Key_Minus, Qt::KeypadModifier, VK_SUBTRACT}, {Qt::Key_Minus, {}, VK_OEM_MINUS},
-        {Qt::Key_Question, Qt::ShiftModifier, VK_OEM_2}, {Qt::Key_unknown, {}, 0},
+        {Qt::Key_A, {}, 'A'},
+        {Qt::Key_5, {}, '5'},
+        {Qt::Key_5, Qt::KeypadModifier, VK_NUMPAD(5)},
+        {Qt::Key_Return, {}, VK_RETURN},
+        {Qt::Key_Enter, Qt::KeypadModifier, VK_RETURN},
+        {Qt::Key_F12, {}, VK_F(12)},
+        {Qt::Key_PageUp, {}, VK_PRIOR},
+        {Qt::Key_Exclam, Qt::ShiftModifier, '1'},
+        {Qt::Key_Minus, Qt::KeypadModifier, VK_SUBTRACT},
+        {Qt::Key_Minus, {}, VK_OEM_MINUS},
+        {Qt::Key_Question, Qt::ShiftModifier, VK_OEM_2},
+        {Qt::Key_unknown, {}, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(VirtualKeyFromQt(c.qt, c.mods), c.vk) << c.qt;

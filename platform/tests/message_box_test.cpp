@@ -33,8 +33,7 @@ TEST(MessageBoxSeam, ScriptedBoxesAreRecordedAndAnsweredInOrder)
     ScopedMessageBoxService installed(boxes);
     auto owner = reinterpret_cast<HWND>(std::uintptr_t{0x1234});
     EXPECT_EQ(MessageBox(owner, "Disconnect?", "Talverin", MB_YESNO | MB_ICONQUESTION), IDYES);
-    EXPECT_EQ(MessageBox(nullptr, std::string("Do you save changes?"), "Talverin",
-                         MB_YESNOCANCEL | MB_ICONWARNING),
+    EXPECT_EQ(MessageBox(nullptr, std::string("Do you save changes?"), "Talverin", MB_YESNOCANCEL | MB_ICONWARNING),
               IDNO);
     EXPECT_EQ(boxes.pending(), 0u);
     const auto shown = boxes.shown();
@@ -115,8 +114,7 @@ TEST(MessageBoxSeam, BeepsAreRecordedPerScopeAndNest)
 TEST(FileDialogSeam, MfcFiltersBecomeQtFilters)
 {
     EXPECT_EQ(MfcFilterToQt("Text (*.txt)|*.txt||"), "Text (*.txt)");
-    EXPECT_EQ(MfcFilterToQt("Document(*.zrd)|*.zrd|All files (*.*)|*.*||"),
-              "Document (*.zrd);;All files (*)");
+    EXPECT_EQ(MfcFilterToQt("Document(*.zrd)|*.zrd|All files (*.*)|*.*||"), "Document (*.zrd);;All files (*)");
     EXPECT_EQ(MfcFilterToQt("Pictures|*.bmp; *.dib|CSV (*.csv)|*.csv"), "Pictures (*.bmp *.dib);;CSV (*.csv)");
     EXPECT_EQ(MfcFilterToQt("Loose|"), "Loose (*)");
     EXPECT_EQ(MfcFilterToQt(""), "");

@@ -49,7 +49,10 @@ struct Recorder {
 // test can tell that a send is queued without servicing it.
 class WakeCounter {
 public:
-    WakeCounter() { SetMessageWaker([this] { ++m_count; }); }
+    WakeCounter()
+    {
+        SetMessageWaker([this] { ++m_count; });
+    }
     ~WakeCounter() { SetMessageWaker({}); }
     void waitFor(int n) const
     {
@@ -154,8 +157,7 @@ TEST(MessagesTest, ParametersCarryFullPointers)
         return static_cast<LRESULT>(wp);
     });
     const WPARAM big = static_cast<WPARAM>(0x123456789ABCull);
-    EXPECT_EQ(static_cast<WPARAM>(SendMessage(w, WM_PING, big, reinterpret_cast<LPARAM>(&target))),
-              big);
+    EXPECT_EQ(static_cast<WPARAM>(SendMessage(w, WM_PING, big, reinterpret_cast<LPARAM>(&target))), big);
     EXPECT_EQ(seen, &target);
     DestroyWindow(w);
 }
@@ -165,8 +167,8 @@ TEST(MessagesTest, FilteredPeeksLeaveOtherMessagesQueuedInOrder)
     Recorder rec;
     HWND a = CreateMessageWindow(rec.handler());
     HWND b = CreateMessageWindow(rec.handler());
-    const UINT ids[] = {WM_PING, WM_COMM_COMMAND, WM_STOP, WM_COMM_MONITOR, WM_PING,
-                        WM_COMM_TEXT, WM_COMM_COMMAND, WM_STOP};
+    const UINT ids[] = {WM_PING, WM_COMM_COMMAND, WM_STOP,         WM_COMM_MONITOR,
+                        WM_PING, WM_COMM_TEXT,    WM_COMM_COMMAND, WM_STOP};
     for (UINT i = 0; i < std::size(ids); ++i)
         PostMessage(i % 2 ? b : a, ids[i], i, 0);
 
@@ -324,9 +326,8 @@ TEST(MessagesTest, TwoThreadsSendingToEachOtherDoNotDeadlock)
 {
     Event bReady(true);
     HWND bWindow = nullptr;
-    HWND aWindow = CreateMessageWindow([](HWND, UINT, WPARAM wp, LPARAM) -> LRESULT {
-        return static_cast<LRESULT>(wp) * 2;
-    });
+    HWND aWindow =
+        CreateMessageWindow([](HWND, UINT, WPARAM wp, LPARAM) -> LRESULT { return static_cast<LRESULT>(wp) * 2; });
     std::atomic<LRESULT> bGot{0};
     std::thread b([&] {
         bWindow = CreateMessageWindow([&](HWND, UINT, WPARAM wp, LPARAM) -> LRESULT {

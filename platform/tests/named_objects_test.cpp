@@ -173,8 +173,7 @@ TEST(NamedMemoryTest, ZeroedSharedByNameAndKeepsItsFirstSize)
 TEST(NamedObjectNames, ModuleTokenIsTheProcessIdInHex)
 {
     char expected[64];
-    std::snprintf(expected, sizeof expected, "VEKZR_MEM_MUTEX_%xOSCILLO",
-                  static_cast<unsigned>(::getpid()));
+    std::snprintf(expected, sizeof expected, "VEKZR_MEM_MUTEX_%xOSCILLO", static_cast<unsigned>(::getpid()));
     EXPECT_EQ(ExpandModuleToken("VEKZR_MEM_MUTEX_%xOSCILLO"), expected);
     EXPECT_EQ(ExpandModuleToken("no token %d %"), "no token %d %");
     EXPECT_EQ(ModuleToken(), static_cast<DWORD>(::getpid()));

@@ -53,7 +53,8 @@ TEST(ProcessLockTest, ProbingNeverMakesATakerFail)
     int refused = 0;
     for (int i = 0; i < 2000; ++i) {
         ProcessLock lock;
-        if (lock.tryAcquire(name) != ProcessLock::Result::Acquired) ++refused;
+        if (lock.tryAcquire(name) != ProcessLock::Result::Acquired)
+            ++refused;
     }
     done = true;
     prober.join();

@@ -133,9 +133,9 @@ TEST_F(ProfileSnapshotTest, ARewriteKeepsUntouchedBytesAndTheFirstLineEnd)
         // A Shift_JIS comment and a line that decodes to nothing keep their bytes.
         {"; \x83\x82\x81\x5b\x83\x5e\r\n[A]\r\nbad=\xff\xfe\r\nk=1\r\n",
          "; \x83\x82\x81\x5b\x83\x5e\r\n[A]\r\nbad=\xff\xfe\r\nk=2\r\n"},
-        {"[A]\rk=1\rother=x\r", "[A]\rk=2\rother=x\r"},                 // lone CR stays
-        {"[A]\nk=1\r\nz=3\r\n", "[A]\nk=2\nz=3\n"},                      // the first line end wins
-        {"\xEF\xBB\xBF[A]\r\nk=1\r\n", "\xEF\xBB\xBF[A]\r\nk=2\r\n"},      // the mark stays
+        {"[A]\rk=1\rother=x\r", "[A]\rk=2\rother=x\r"},               // lone CR stays
+        {"[A]\nk=1\r\nz=3\r\n", "[A]\nk=2\nz=3\n"},                   // the first line end wins
+        {"\xEF\xBB\xBF[A]\r\nk=1\r\n", "\xEF\xBB\xBF[A]\r\nk=2\r\n"}, // the mark stays
     };
     for (const Case& c : cases) {
         writeBytes(ini, c.before);

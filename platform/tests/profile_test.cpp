@@ -22,8 +22,8 @@ using test::readBytes;
 using test::TempFolder;
 using test::writeBytes;
 
-std::string get(const std::string& file, const char* section, const char* key,
-                const char* def = "", DWORD size = 1024, DWORD* result = nullptr)
+std::string get(const std::string& file, const char* section, const char* key, const char* def = "", DWORD size = 1024,
+                DWORD* result = nullptr)
 {
     std::string buf(size, '\x7f');
     const DWORD n = GetPrivateProfileString(section, key, def, buf.data(), size, file.c_str());
@@ -234,8 +234,7 @@ TEST_F(ProfileTest, WriteReplacesTheValueInPlaceAndKeepsCommentsAndLfFiles)
     writeBytes(ini, "; settings\n[A]\nKey = old ; not a comment\nother=1\n\n; about B\n[B]\nx=1\n");
     ASSERT_TRUE(profile::setString(ini, "a", "KEY", "new"));
     ASSERT_TRUE(profile::setString(ini, "A", "added", "2"));
-    EXPECT_EQ(readBytes(ini),
-              "; settings\n[A]\nKey=new\nother=1\nadded=2\n\n; about B\n[B]\nx=1\n");
+    EXPECT_EQ(readBytes(ini), "; settings\n[A]\nKey=new\nother=1\nadded=2\n\n; about B\n[B]\nx=1\n");
     // Writing the same value again leaves the file alone (a rewrite would make a new inode).
     struct stat before {};
     ::stat(ini.c_str(), &before);
@@ -290,8 +289,7 @@ TEST_F(ProfileTest, WriteIntoReadOnlyFolderFailsAndKeepsTheOldFile)
     ::chmod(dir.path().c_str(), 0555);
     const std::string file = ini;
     EXPECT_TRUE(test::runUnprivileged([&] {
-        const bool failed = !profile::setString(file, "A", "k", "new") &&
-                            GetLastError() == ERROR_ACCESS_DENIED;
+        const bool failed = !profile::setString(file, "A", "k", "new") && GetLastError() == ERROR_ACCESS_DENIED;
         return failed && profile::getString(file, "A", "k") == "old";
     }));
     ::chmod(dir.path().c_str(), 0755);
@@ -304,9 +302,8 @@ TEST_F(ProfileTest, ReadOnlyFileIsNotReplaced)
     ::chmod(ini.c_str(), 0444);
     ::chmod(dir.path().c_str(), 0777);
     const std::string file = ini;
-    EXPECT_TRUE(test::runUnprivileged([&] {
-        return !profile::setString(file, "A", "k", "new") && GetLastError() == ERROR_ACCESS_DENIED;
-    }));
+    EXPECT_TRUE(test::runUnprivileged(
+        [&] { return !profile::setString(file, "A", "k", "new") && GetLastError() == ERROR_ACCESS_DENIED; }));
     EXPECT_EQ(readBytes(ini), "[A]\r\nk=old\r\n");
 }
 
@@ -314,10 +311,8 @@ TEST_F(ProfileTest, FailureAtAnyStepOfTheRewriteKeepsTheOldFileAndLeavesNoTempor
 {
     using detail::AtomicWriteStep;
     writeBytes(ini, "[A]\r\nk=old\r\n");
-    for (auto [step, err] : {std::pair{AtomicWriteStep::Create, ENOSPC},
-                             std::pair{AtomicWriteStep::Write, ENOSPC},
-                             std::pair{AtomicWriteStep::Sync, EIO},
-                             std::pair{AtomicWriteStep::Close, EIO},
+    for (auto [step, err] : {std::pair{AtomicWriteStep::Create, ENOSPC}, std::pair{AtomicWriteStep::Write, ENOSPC},
+                             std::pair{AtomicWriteStep::Sync, EIO}, std::pair{AtomicWriteStep::Close, EIO},
                              std::pair{AtomicWriteStep::Rename, EACCES}}) {
         detail::SetAtomicWriteFault(step, err);
         EXPECT_FALSE(profile::setString(ini, "A", "k", "new"));
@@ -350,8 +345,7 @@ TEST_F(ProfileTest, ConcurrentWritersInOneProcessLoseNoKeys)
     for (int t = 0; t < kThreads; ++t) {
         for (int k = 0; k < kKeys; ++k) {
             const std::string key = "k" + std::to_string(t) + "_" + std::to_string(k);
-            EXPECT_EQ(profile::getString(ini, "S" + std::to_string(t % 3), key), std::to_string(k))
-                << key;
+            EXPECT_EQ(profile::getString(ini, "S" + std::to_string(t % 3), key), std::to_string(k)) << key;
         }
     }
     EXPECT_EQ(profile::keyNames(ini, "S0").size() + profile::keyNames(ini, "S1").size() +

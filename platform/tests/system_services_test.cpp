@@ -11,8 +11,8 @@
 
 #include <climits>
 #include <csignal>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <thread>
 
 #include <unistd.h>
@@ -20,7 +20,10 @@
 namespace plat {
 namespace {
 
-int functionInTheExecutable() { return 42; }
+int functionInTheExecutable()
+{
+    return 42;
+}
 
 std::string realExecutable()
 {
@@ -214,8 +217,7 @@ TEST(ProcessTest, StartsWithAnArgumentVectorAndReportsTheExitCode)
 {
     test::TempFolder dir;
     Process p;
-    ASSERT_TRUE(p.start({"/bin/sh", "-c", "echo \"$1\" > out.txt; exit 3", "sh", "a b; $HOME"},
-                        dir.path()));
+    ASSERT_TRUE(p.start({"/bin/sh", "-c", "echo \"$1\" > out.txt; exit 3", "sh", "a b; $HOME"}, dir.path()));
     EXPECT_GT(p.pid(), 0);
     EXPECT_TRUE(p.wait(10000));
     EXPECT_EQ(p.exitCode(), 3);
@@ -250,8 +252,7 @@ TEST(ProcessTest, StopAsksFirstAndForcesAfterTheGraceTime)
 
     test::TempFolder dir;
     Process stubborn;
-    ASSERT_TRUE(stubborn.start({"/bin/sh", "-c", "trap '' TERM; touch ready; while :; do sleep 1; done"},
-                               dir.path()));
+    ASSERT_TRUE(stubborn.start({"/bin/sh", "-c", "trap '' TERM; touch ready; while :; do sleep 1; done"}, dir.path()));
     while (!test::fileExists(dir.file("ready")))
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_TRUE(stubborn.stop(100));

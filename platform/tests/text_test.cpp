@@ -72,8 +72,7 @@ TEST(TextEncoding, Utf8IsKeptAndShiftJisIsConverted)
     EXPECT_EQ(DecodeText("\xEF\xBB\xBF\xE3\x83\xA2", &enc), "\xE3\x83\xA2"); // BOM dropped
     EXPECT_EQ(enc, TextEncoding::Utf8);
     // "モータ" and a path with a backslash, in code page 932.
-    EXPECT_EQ(DecodeText("\x83\x82\x81\x5B\x83\x5E C:\\dir", &enc),
-              "\xE3\x83\xA2\xE3\x83\xBC\xE3\x82\xBF C:\\dir");
+    EXPECT_EQ(DecodeText("\x83\x82\x81\x5B\x83\x5E C:\\dir", &enc), "\xE3\x83\xA2\xE3\x83\xBC\xE3\x82\xBF C:\\dir");
     EXPECT_EQ(enc, TextEncoding::ShiftJis);
     // Half-width katakana and a bad lead byte at the end.
     EXPECT_EQ(DecodeText("\xB1\x81"), "\xEF\xBD\xB1\xEF\xBF\xBD");
@@ -144,10 +143,11 @@ TEST_F(AtomicWriteTest, EveryFailingStepKeepsTheOldFileAndReportsTheError)
 {
     using detail::AtomicWriteStep;
     ASSERT_TRUE(WriteFileAtomic(path, "old"));
-    const std::pair<AtomicWriteStep, int> faults[] = {
-        {AtomicWriteStep::Create, EACCES}, {AtomicWriteStep::Write, ENOSPC},
-        {AtomicWriteStep::Sync, EIO},      {AtomicWriteStep::Close, EDQUOT},
-        {AtomicWriteStep::Rename, EXDEV}};
+    const std::pair<AtomicWriteStep, int> faults[] = {{AtomicWriteStep::Create, EACCES},
+                                                      {AtomicWriteStep::Write, ENOSPC},
+                                                      {AtomicWriteStep::Sync, EIO},
+                                                      {AtomicWriteStep::Close, EDQUOT},
+                                                      {AtomicWriteStep::Rename, EXDEV}};
     for (const auto& [step, err] : faults) {
         detail::SetAtomicWriteFault(step, err);
         EXPECT_FALSE(WriteFileAtomic(path, std::string(100000, 'n')));
@@ -172,8 +172,8 @@ TEST_F(AtomicWriteTest, MissingFolderReadOnlyFolderAndFolderTargetFail)
     ::chmod(path.c_str(), 0666);
     ::chmod(dir.path().c_str(), 0555);
     const std::string p = path;
-    EXPECT_TRUE(test::runUnprivileged(
-        [&] { return !WriteFileAtomic(p, "new") && GetLastError() == ERROR_ACCESS_DENIED; }));
+    EXPECT_TRUE(
+        test::runUnprivileged([&] { return !WriteFileAtomic(p, "new") && GetLastError() == ERROR_ACCESS_DENIED; }));
     ::chmod(dir.path().c_str(), 0755);
     EXPECT_EQ(test::readBytes(path), "old");
 }

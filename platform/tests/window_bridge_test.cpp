@@ -115,8 +115,7 @@ TEST(WindowBridgeGuiTest, DeliversInsideANestedDialogExec)
 TEST(WindowBridgeGuiTest, DeliversInsideAMessageBoxExec)
 {
     QWidget owner;
-    QMessageBox box(QMessageBox::Warning, "Talverin", "Waiting", QMessageBox::Ok | QMessageBox::Cancel,
-                    &owner);
+    QMessageBox box(QMessageBox::Warning, "Talverin", "Waiting", QMessageBox::Ok | QMessageBox::Cancel, &owner);
     int handled = 0;
     WindowBridge bridge(&owner, [&](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
         if (box.isVisible() && ++handled == 2)

@@ -65,7 +65,10 @@ inline std::string ReadText(const std::string& path)
 }
 
 // The line a file box adds for the system's reason (none for 0).
-inline std::string Reason(int err) { return err ? "\n" + plat::SystemErrorText(err) : std::string(); }
+inline std::string Reason(int err)
+{
+    return err ? "\n" + plat::SystemErrorText(err) : std::string();
+}
 
 // Atomic writes fail at a step while it lives: a full disk, a read-only folder (not so for root).
 using WriteStep = plat::detail::AtomicWriteStep;
@@ -86,7 +89,8 @@ protected:
         const char* xdg = std::getenv("XDG_DATA_HOME");
         m_savedXdg = xdg ? std::optional<std::string>(xdg) : std::nullopt;
         ::setenv("XDG_DATA_HOME", m_folder.file("xdg").c_str(), 1);
-        m_savedUpdater = talverin::SetMimeDatabaseUpdater([this](const std::string& folder) { m_mimeUpdates.push_back(folder); });
+        m_savedUpdater =
+            talverin::SetMimeDatabaseUpdater([this](const std::string& folder) { m_mimeUpdates.push_back(folder); });
     }
 
     void TearDown() override
@@ -117,7 +121,8 @@ protected:
         const bool started = m_app->InitInstance() != 0;
         // The start screen disables the frame: it comes up only in the tests that ask for it.
         if (started && !m_showStartScreen && m_app->GetMainFrame())
-            frame().Messages().Set(talverin::WM_SHOW_START_DIALOG, [](plat::WPARAM, plat::LPARAM) { return plat::LRESULT{0}; });
+            frame().Messages().Set(talverin::WM_SHOW_START_DIALOG,
+                                   [](plat::WPARAM, plat::LPARAM) { return plat::LRESULT{0}; });
         return started;
     }
     // Start-up again in a new application object, after the shut-down of the last one.

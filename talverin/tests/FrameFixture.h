@@ -24,7 +24,10 @@ protected:
         talverin::SetSerialDeviceEnumerator(std::move(m_savedEnumerator));
     }
     // Counts the runs of a command the frame does not handle yet.
-    void CountCommand(plat::UINT id) { frame().Commands().add(id, [this, id] { ++m_ran[id]; }); }
+    void CountCommand(plat::UINT id)
+    {
+        frame().Commands().add(id, [this, id] { ++m_ran[id]; });
+    }
 
     std::vector<std::string> m_devices;
     std::map<plat::UINT, int> m_ran;

@@ -60,10 +60,12 @@ void CMainFrame::buildCommands()
     t.add(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     t.add(ID_APP_EXIT, [this] { close(); });
     t.add(ID_APP_ABOUT, [this] { OnAppAbout(); });
-    t.add(ID_VIEW_TOOLBAR, [this] { m_toolBar->setHidden(!m_toolBar->isHidden()); },
-          [this](plat::qt::CommandUpdate& u) { u.SetCheck(!m_toolBar->isHidden()); });
-    t.add(ID_VIEW_STATUS_BAR, [this] { statusBar()->setHidden(!statusBar()->isHidden()); },
-          [this](plat::qt::CommandUpdate& u) { u.SetCheck(!statusBar()->isHidden()); });
+    t.add(
+        ID_VIEW_TOOLBAR, [this] { m_toolBar->setHidden(!m_toolBar->isHidden()); },
+        [this](plat::qt::CommandUpdate& u) { u.SetCheck(!m_toolBar->isHidden()); });
+    t.add(
+        ID_VIEW_STATUS_BAR, [this] { statusBar()->setHidden(!statusBar()->isHidden()); },
+        [this](plat::qt::CommandUpdate& u) { u.SetCheck(!statusBar()->isHidden()); });
 }
 
 void CMainFrame::buildMenus()
@@ -72,13 +74,15 @@ void CMainFrame::buildMenus()
                                const QKeySequence& key = {}) {
         auto* a = new QAction(text, this);
         a->setStatusTip(prompt);
-        if (!key.isEmpty()) a->setShortcut(key);
+        if (!key.isEmpty())
+            a->setShortcut(key);
         m_commands.bind(id, a);
         return a;
     };
-    QAction* print = action(ID_FILE_PRINT, tr("&Print..."), tr("Print the active document"),
-                            QKeySequence(Qt::CTRL | Qt::Key_P));
-    QAction* printSetup = action(ID_FILE_PRINT_SETUP, tr("P&rint Setup..."), tr("Change the printer and printing options"));
+    QAction* print =
+        action(ID_FILE_PRINT, tr("&Print..."), tr("Print the active document"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    QAction* printSetup =
+        action(ID_FILE_PRINT_SETUP, tr("P&rint Setup..."), tr("Change the printer and printing options"));
     QAction* exit = action(ID_APP_EXIT, tr("E&xit"), tr("Quit the application"));
     QAction* toolBar = action(ID_VIEW_TOOLBAR, tr("&Toolbar"), tr("Show or hide the toolbar"));
     QAction* status = action(ID_VIEW_STATUS_BAR, tr("&Status Bar"), tr("Show or hide the status bar"));
@@ -95,7 +99,8 @@ void CMainFrame::buildMenus()
     view->addAction(status);
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->addAction(about);
-    for (QMenu* menu : {file, view, help}) m_commands.attach(menu);
+    for (QMenu* menu : {file, view, help})
+        m_commands.attach(menu);
 
     m_toolBar->addAction(print);
     m_toolBar->addSeparator();

@@ -63,7 +63,8 @@ bool CReportApp::InitInstance(const std::vector<std::string>& arguments)
 
     m_frame = std::make_unique<CMainFrame>(m_language, m_printer);
     plat::qt::SetOwnerResolver([this](plat::HWND) -> QWidget* {
-        if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+        if (QWidget* modal = QApplication::activeModalWidget())
+            return modal;
         return m_frame.get();
     });
     m_frame->view()->onPrintEnded = [this](ReportPrinter::Outcome outcome) { onPrintEnded(outcome); };
@@ -87,7 +88,8 @@ int CReportApp::Run()
 
 void CReportApp::onPrintEnded(ReportPrinter::Outcome outcome)
 {
-    if (m_commandLine.m_nShellCommand != CReportCommandLineInfo::FilePrint) return;
+    if (m_commandLine.m_nShellCommand != CReportCommandLineInfo::FilePrint)
+        return;
     // A hidden viewer has nothing left to do once its job is sent or cancelled; lingering would
     // keep its lock after its owner is gone.
     m_exitCode = outcome == ReportPrinter::Outcome::Failed ? kFailureExit : 0;
@@ -97,8 +99,8 @@ void CReportApp::onPrintEnded(ReportPrinter::Outcome outcome)
 void CReportApp::loadTranslations()
 {
     if (m_language == plat::LANG_JAPANESE && !m_texts)
-        m_texts = std::make_unique<plat::qt::JapaneseTexts>(QStringLiteral("zrreport"),
-                                                            QStringList{QString::fromStdString(plat::GetProgramFolder())});
+        m_texts = std::make_unique<plat::qt::JapaneseTexts>(
+            QStringLiteral("zrreport"), QStringList{QString::fromStdString(plat::GetProgramFolder())});
 }
 
 } // namespace zrreport

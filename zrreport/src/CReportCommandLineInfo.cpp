@@ -10,7 +10,10 @@ namespace zrreport {
 
 namespace {
 
-bool IsSwitchLead(char c) { return c == '/' || c == '-'; }
+bool IsSwitchLead(char c)
+{
+    return c == '/' || c == '-';
+}
 
 // The decimal value of the leading digits, as the C library converts it; 0 when there are none or
 // the value does not fit a process id.
@@ -20,7 +23,8 @@ plat::DWORD LeadingDecimal(std::string_view text)
     std::size_t i = 0;
     for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
         value = value * 10 + static_cast<unsigned>(text[i] - '0');
-        if (value > std::numeric_limits<plat::DWORD>::max()) return 0;
+        if (value > std::numeric_limits<plat::DWORD>::max())
+            return 0;
     }
     return static_cast<plat::DWORD>(value);
 }
@@ -40,18 +44,21 @@ void CReportCommandLineInfo::ParseParam(std::string_view param)
             return;
         }
     }
-    if (m_strFileName.empty()) m_strFileName = std::string(param);
+    if (m_strFileName.empty())
+        m_strFileName = std::string(param);
 }
 
 void CReportCommandLineInfo::Parse(const std::vector<std::string>& arguments)
 {
-    for (const std::string& argument : arguments) ParseParam(argument);
+    for (const std::string& argument : arguments)
+        ParseParam(argument);
 }
 
 std::string CReportCommandLineInfo::LockName() const
 {
     std::string name(plat::kReportViewerLockPrefix);
-    if (m_nOwner != 0) name += "_" + std::to_string(m_nOwner);
+    if (m_nOwner != 0)
+        name += "_" + std::to_string(m_nOwner);
     return name;
 }
 

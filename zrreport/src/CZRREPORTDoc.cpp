@@ -7,7 +7,8 @@ namespace zrreport {
 
 QString CZRREPORTDoc::GetTitle() const
 {
-    if (m_pathName.isEmpty()) return QCoreApplication::translate("zrreport::CZRREPORTDoc", "Untitled");
+    if (m_pathName.isEmpty())
+        return QCoreApplication::translate("zrreport::CZRREPORTDoc", "Untitled");
     return QFileInfo(m_pathName).fileName();
 }
 

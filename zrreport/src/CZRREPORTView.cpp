@@ -8,9 +8,7 @@
 namespace zrreport {
 
 CZRREPORTView::CZRREPORTView(plat::LANGID language, QPrinter& printer, QWidget* parent)
-    : QTextBrowser(parent),
-      m_printer(printer),
-      m_printTemplateUrl(PrintTemplateUrl(language)),
+    : QTextBrowser(parent), m_printer(printer), m_printTemplateUrl(PrintTemplateUrl(language)),
       m_printTexts(PrintTexts::Load(m_printTemplateUrl))
 {
     setObjectName(QStringLiteral("ReportView"));
@@ -39,7 +37,8 @@ void CZRREPORTView::OnFilePrint()
     }
     ReportPrinter printer(m_printer, m_printTexts);
     const ReportPrinter::Outcome outcome = printer.print(*document(), this);
-    if (onPrintEnded) onPrintEnded(outcome);
+    if (onPrintEnded)
+        onPrintEnded(outcome);
 }
 
 void CZRREPORTView::OnFilePrintPreview()

@@ -5,9 +5,12 @@ namespace zrreport {
 PageRange PageRange::Check(int from, int to, int pageCount)
 {
     PageRange range;
-    if (from <= 0 && to <= 0) return range; // all pages
-    if (from <= 0) from = 1;
-    if (to <= 0) to = pageCount;
+    if (from <= 0 && to <= 0)
+        return range; // all pages
+    if (from <= 0)
+        from = 1;
+    if (to <= 0)
+        to = pageCount;
     if (from > to) {
         range.print = false;
         range.message = Message::StartAfterEnd;

@@ -8,9 +8,9 @@ namespace zrreport {
 struct PageRange {
     enum class Message { None, StartAfterEnd, StartAfterCount, EndAfterCount };
 
-    bool print = true;    // false: the job stops
+    bool print = true; // false: the job stops
     Message message = Message::None;
-    int from = 0;         // pages to print, 1-based; 0 and 0: all of them
+    int from = 0; // pages to print, 1-based; 0 and 0: all of them
     int to = 0;
 
     // from and to as the printer holds them (both 0 when no range was chosen).

@@ -12,7 +12,8 @@ PrintTexts PrintTexts::FromHtml(const QString& html)
     PrintTexts texts;
     static const QRegularExpression title(QStringLiteral("<title>([^<]*)</title>"),
                                           QRegularExpression::CaseInsensitiveOption);
-    if (const auto match = title.match(html); match.hasMatch()) texts.previewTitle = match.captured(1).trimmed();
+    if (const auto match = title.match(html); match.hasMatch())
+        texts.previewTitle = match.captured(1).trimmed();
 
     static const QRegularExpression meta(QStringLiteral("<meta\\s+name=\"([^\"]*)\"\\s+content=\"([^\"]*)\"\\s*/?>"),
                                          QRegularExpression::CaseInsensitiveOption);
@@ -40,17 +41,20 @@ PrintTexts PrintTexts::FromHtml(const QString& html)
 PrintTexts PrintTexts::Load(const QString& templateUrl)
 {
     QString resource = PrintTemplateResource(templateUrl);
-    if (resource.isEmpty()) resource = PrintTemplateResource(PrintTemplateUrl(plat::LANG_ENGLISH_US));
+    if (resource.isEmpty())
+        resource = PrintTemplateResource(PrintTemplateUrl(plat::LANG_ENGLISH_US));
     QFile file(resource);
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
     return FromHtml(QString::fromUtf8(file.readAll()));
 }
 
 bool PrintTexts::complete() const
 {
-    for (const QString* text : {&jobName, &previewTitle, &printButton, &pageSetupButton, &closeButton,
-                                &startAfterEnd, &startAfterCount, &endAfterCount})
-        if (text->isEmpty()) return false;
+    for (const QString* text : {&jobName, &previewTitle, &printButton, &pageSetupButton, &closeButton, &startAfterEnd,
+                                &startAfterCount, &endAfterCount})
+        if (text->isEmpty())
+            return false;
     return true;
 }
 

@@ -8,14 +8,14 @@
 namespace zrreport {
 
 struct PrintTexts {
-    QString jobName;          // job and document name
-    QString previewTitle;     // the preview window's title
-    QString printButton;      // "Print..."
-    QString pageSetupButton;  // "Page Setup..."
-    QString closeButton;      // "Close"
-    QString startAfterEnd;    // error: the range starts after it ends
-    QString startAfterCount;  // error: the range starts after the last page
-    QString endAfterCount;    // warning: the range ends after the last page (cut, printing goes on)
+    QString jobName;         // job and document name
+    QString previewTitle;    // the preview window's title
+    QString printButton;     // "Print..."
+    QString pageSetupButton; // "Page Setup..."
+    QString closeButton;     // "Close"
+    QString startAfterEnd;   // error: the range starts after it ends
+    QString startAfterCount; // error: the range starts after the last page
+    QString endAfterCount;   // warning: the range ends after the last page (cut, printing goes on)
 
     // The texts of a template's HTML; a text the template lacks stays empty.
     static PrintTexts FromHtml(const QString& html);

@@ -18,7 +18,8 @@ constexpr char kJapaneseTemplate[] = "ZRREPORTJ.htm";
 
 plat::LANGID ReportLanguage(std::string_view langSetting, plat::LANGID systemLanguage)
 {
-    if (langSetting.empty()) return systemLanguage;
+    if (langSetting.empty())
+        return systemLanguage;
     const std::string text(langSetting);
     return static_cast<plat::LANGID>(std::strtol(text.c_str(), nullptr, 10));
 }
@@ -33,14 +34,15 @@ plat::LANGID ReadReportLanguage(const std::string& programFolder)
 
 QString PrintTemplateUrl(plat::LANGID language)
 {
-    return QString::fromLatin1(kUrlPrefix)
-        + QString::fromLatin1(language == plat::LANG_JAPANESE ? kJapaneseTemplate : kEnglishTemplate);
+    return QString::fromLatin1(kUrlPrefix) +
+           QString::fromLatin1(language == plat::LANG_JAPANESE ? kJapaneseTemplate : kEnglishTemplate);
 }
 
 QString PrintTemplateResource(const QString& url)
 {
     const QString prefix = QString::fromLatin1(kUrlPrefix);
-    if (!url.startsWith(prefix, Qt::CaseInsensitive)) return {};
+    if (!url.startsWith(prefix, Qt::CaseInsensitive))
+        return {};
     const QString name = url.mid(prefix.size());
     for (const char* known : {kEnglishTemplate, kJapaneseTemplate})
         if (name.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)

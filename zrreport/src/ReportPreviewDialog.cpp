@@ -74,11 +74,15 @@ void ReportPreviewDialog::paintPages(QPrinter* printer)
     printer->setFromTo(savedFrom, savedTo);
 }
 
-void ReportPreviewDialog::onPrint() { m_printer.print(m_document, this); }
+void ReportPreviewDialog::onPrint()
+{
+    m_printer.print(m_document, this);
+}
 
 void ReportPreviewDialog::onPageSetup()
 {
-    if (m_printer.pageSetup(this)) m_pages->updatePreview();
+    if (m_printer.pageSetup(this))
+        m_pages->updatePreview();
 }
 
 } // namespace zrreport

@@ -24,8 +24,10 @@ namespace {
 // as Qt's own text layout assumes.
 qreal LayoutDpi(const QTextDocument& document)
 {
-    if (const QPaintDevice* device = document.documentLayout()->paintDevice()) return device->logicalDpiY();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) return screen->logicalDotsPerInchY();
+    if (const QPaintDevice* device = document.documentLayout()->paintDevice())
+        return device->logicalDpiY();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        return screen->logicalDotsPerInchY();
     return 96.0;
 }
 
@@ -55,7 +57,8 @@ ReportPrinter::Outcome ReportPrinter::print(const QTextDocument& document, QWidg
         dialog.setObjectName(QStringLiteral("PrintDialog"));
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-        if (plat::qt::RunModal(dialog) != QDialog::Accepted) return Outcome::Cancelled;
+        if (plat::qt::RunModal(dialog) != QDialog::Accepted)
+            return Outcome::Cancelled;
     }
     return printPages(document);
 }
@@ -72,7 +75,8 @@ ReportPrinter::Outcome ReportPrinter::printPages(const QTextDocument& document)
     case PageRange::Message::EndAfterCount: warn(m_texts.endAfterCount); break;
     case PageRange::Message::None: break;
     }
-    if (!range.print) return Outcome::Stopped;
+    if (!range.print)
+        return Outcome::Stopped;
 
     const QPrinter::PrintRange savedRange = m_printer.printRange();
     const int savedFrom = m_printer.fromPage();
@@ -87,8 +91,7 @@ ReportPrinter::Outcome ReportPrinter::printPages(const QTextDocument& document)
     m_printer.setFromTo(savedFrom, savedTo);
     if (failed) {
         warn(QCoreApplication::translate("zrreport::ReportPrinter", "The report could not be printed on %1.")
-                         .arg(m_printer.outputFileName().isEmpty() ? m_printer.printerName()
-                                                                    : m_printer.outputFileName()));
+                 .arg(m_printer.outputFileName().isEmpty() ? m_printer.printerName() : m_printer.outputFileName()));
         return Outcome::Failed;
     }
     return Outcome::Printed;
@@ -110,8 +113,7 @@ bool ReportPrinter::pageSetup(QWidget* parent)
 void ReportPrinter::warn(const QString& text) const
 {
     // The box takes the modal dialog or the frame as its parent (CReportApp's owner resolver).
-    plat::MessageBox(nullptr, text.toStdString(), m_texts.jobName.toStdString(),
-                     plat::MB_OK | plat::MB_ICONWARNING);
+    plat::MessageBox(nullptr, text.toStdString(), m_texts.jobName.toStdString(), plat::MB_OK | plat::MB_ICONWARNING);
 }
 
 } // namespace zrreport

@@ -4,8 +4,8 @@
 
 #include <cerrno>
 #include <csignal>
-#include <pthread.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace zrreport {
@@ -27,7 +27,8 @@ void OnSigterm(int)
 TerminationSignal::TerminationSignal(std::function<void()> onTerminate, QObject* parent)
     : QObject(parent), m_onTerminate(std::move(onTerminate))
 {
-    if (g_pipe[0] >= 0 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    if (g_pipe[0] >= 0 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
     struct sigaction action = {};
     action.sa_handler = OnSigterm;
     sigemptyset(&action.sa_mask);
@@ -50,7 +51,8 @@ TerminationSignal::TerminationSignal(std::function<void()> onTerminate, QObject*
 
 TerminationSignal::~TerminationSignal()
 {
-    if (!m_notifier) return;
+    if (!m_notifier)
+        return;
     std::signal(SIGTERM, SIG_DFL);
     delete m_notifier;
     m_notifier = nullptr;
@@ -62,9 +64,9 @@ TerminationSignal::~TerminationSignal()
 void TerminationSignal::onReadable()
 {
     char bytes[16];
-    while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {
-    }
-    if (m_onTerminate) m_onTerminate();
+    while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {}
+    if (m_onTerminate)
+        m_onTerminate();
 }
 
 } // namespace zrreport

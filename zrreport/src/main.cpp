@@ -20,6 +20,7 @@ int main(int argc, char** argv)
     plat::qt::InstallDialogServices();
 
     zrreport::CReportApp report;
-    if (!report.InitInstance(arguments)) return zrreport::CReportApp::kFailureExit;
+    if (!report.InitInstance(arguments))
+        return zrreport::CReportApp::kFailureExit;
     return report.Run();
 }

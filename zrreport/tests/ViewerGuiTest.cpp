@@ -27,7 +27,8 @@ protected:
         QFile file(m_dir.filePath("report131.html"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         QByteArray html = "<html><body><h1>Parameters</h1><table border=1>";
-        for (int i = 0; i < 200; ++i) html += "<tr><td>P" + QByteArray::number(i) + "</td><td>10.5</td></tr>";
+        for (int i = 0; i < 200; ++i)
+            html += "<tr><td>P" + QByteArray::number(i) + "</td><td>10.5</td></tr>";
         file.write(html + "</table></body></html>");
         file.close();
         m_view.OnInitialUpdate(file.fileName());

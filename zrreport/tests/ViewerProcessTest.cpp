@@ -45,8 +45,10 @@ protected:
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWait);
         while (std::chrono::steady_clock::now() < end) {
-            if (plat::ProcessLock::isHeld(name)) return true;
-            if (!process.isRunning()) return false;
+            if (plat::ProcessLock::isHeld(name))
+                return true;
+            if (!process.isRunning())
+                return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return false;

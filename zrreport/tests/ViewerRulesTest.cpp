@@ -87,7 +87,7 @@ TEST(ViewerPageRange, CheckedAgainstThePageCount)
         M message;
         int outFrom, outTo;
     } cases[] = {
-        {0, 0, 5, true, M::None, 0, 0},          // no range: all pages
+        {0, 0, 5, true, M::None, 0, 0}, // no range: all pages
         {2, 4, 5, true, M::None, 2, 4},
         {5, 3, 9, false, M::StartAfterEnd, 5, 3},
         {6, 8, 5, false, M::StartAfterCount, 6, 8},

@@ -68,8 +68,7 @@ public:
 protected:
     // A checked call: the member exists, the kind fits it and the arguments have the declared
     // kinds. Property puts carry the new value as the one argument.
-    virtual Result dispatch(const MemberInfo& member, InvokeKind kind,
-                            std::span<const Variant> args) = 0;
+    virtual Result dispatch(const MemberInfo& member, InvokeKind kind, std::span<const Variant> args) = 0;
     // The control's persisted properties, after the version and the stock properties.
     virtual void exchangeProperties(PropExchange& px) = 0;
     // The control's window; the default is an empty widget.

@@ -57,22 +57,22 @@ inline constexpr std::uint32_t kRegInsertable = 0x1;
 inline constexpr std::uint32_t kRegApartment = 0x2;
 
 struct ClassInfo {
-    std::string_view name;      // "ZRCN2"
-    std::string_view clsid;     // "{D1AA4539-...}"
-    std::string_view progId;    // "ZRCN2.ZRCN2Ctrl.1"
-    std::string_view typeName;  // "ZRCN2 Control"
+    std::string_view name;     // "ZRCN2"
+    std::string_view clsid;    // "{D1AA4539-...}"
+    std::string_view progId;   // "ZRCN2.ZRCN2Ctrl.1"
+    std::string_view typeName; // "ZRCN2 Control"
     std::string_view libId;
-    std::string_view libName;   // "ZRCN2Lib"
-    std::string_view helpFile;  // "ZRCN2.hlp"
-    std::string_view coclass;   // "ZRCN2"
+    std::string_view libName;  // "ZRCN2Lib"
+    std::string_view helpFile; // "ZRCN2.hlp"
+    std::string_view coclass;  // "ZRCN2"
     std::string_view dispIid;
-    std::string_view dispName;  // "_DZRCN2"
+    std::string_view dispName; // "_DZRCN2"
     std::string_view eventIid;
     std::string_view eventName; // "_DZRCN2Events"
     std::uint32_t regFlags;
     std::uint32_t miscStatus;
-    std::string_view verbs;     // "Edit,Properties"
-    DISPID reservedDispid;      // a position without a member
+    std::string_view verbs; // "Edit,Properties"
+    DISPID reservedDispid;  // a position without a member
     std::span<const MemberInfo> members;
     std::span<const EventInfo> events;
 

@@ -39,8 +39,7 @@ private:
     // The three directions for one property: `toVariant` makes the saved value, `read` gives the
     // usable value of a stored one, if any.
     template <class T, class Default, class ToVariant, class Read>
-    void exchangeValue(std::string_view name, T& value, const Default& defaultValue, ToVariant toVariant,
-                       Read read);
+    void exchangeValue(std::string_view name, T& value, const Default& defaultValue, ToVariant toVariant, Read read);
 
     Mode m_mode;
     PropertyBag* m_bag;

@@ -40,14 +40,32 @@ EXPORT comp::HRESULT DllGetClassObject(const comp::Guid* clsid, comp::ClassFacto
     return comp::S_OK;
 }
 
-EXPORT comp::HRESULT DllCanUnloadNow() { return g_live == 0 ? comp::S_OK : comp::S_FALSE; }
-EXPORT comp::HRESULT DllRegisterServer() { return comp::S_OK; }
-EXPORT comp::HRESULT DllUnregisterServer() { return comp::S_OK; }
+EXPORT comp::HRESULT DllCanUnloadNow()
+{
+    return g_live == 0 ? comp::S_OK : comp::S_FALSE;
+}
+EXPORT comp::HRESULT DllRegisterServer()
+{
+    return comp::S_OK;
+}
+EXPORT comp::HRESULT DllUnregisterServer()
+{
+    return comp::S_OK;
+}
 EXPORT comp::HRESULT TalverinModuleInit()
 {
     ++g_inits;
     return comp::S_OK;
 }
-EXPORT void TalverinModuleExit() { ++g_exits; }
-EXPORT int TestPluginInits() { return g_inits; }
-EXPORT int TestPluginExits() { return g_exits; }
+EXPORT void TalverinModuleExit()
+{
+    ++g_exits;
+}
+EXPORT int TestPluginInits()
+{
+    return g_inits;
+}
+EXPORT int TestPluginExits()
+{
+    return g_exits;
+}

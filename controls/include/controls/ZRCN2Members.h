@@ -9,11 +9,30 @@ using comp::MemberKind;
 using T = comp::VarType;
 
 enum Dispid : comp::DISPID {
-    ViewMode = 1, Number = 2, Setten = 3, Data = 4, Name = 5, NumberBackColor = 6, BorderStyle = 7,
-    BackColor = 8, BorderColor = 9, NumberTextColor = 10, SettenBackColor = 11, SettenTextColor = 12,
-    NameBackColor = 13, DataBackColor = 14, NameTextColor = 15, DataTextColor = 16,
-    Export = 18, Import = 19, SetModifyFlg = 20, GetModifyFlg = 21, SetData = 22, SetStatus = 23,
-    DisableControl = 24, GetState = 25,
+    ViewMode = 1,
+    Number = 2,
+    Setten = 3,
+    Data = 4,
+    Name = 5,
+    NumberBackColor = 6,
+    BorderStyle = 7,
+    BackColor = 8,
+    BorderColor = 9,
+    NumberTextColor = 10,
+    SettenBackColor = 11,
+    SettenTextColor = 12,
+    NameBackColor = 13,
+    DataBackColor = 14,
+    NameTextColor = 15,
+    DataTextColor = 16,
+    Export = 18,
+    Import = 19,
+    SetModifyFlg = 20,
+    GetModifyFlg = 21,
+    SetData = 22,
+    SetStatus = 23,
+    DisableControl = 24,
+    GetState = 25,
 };
 
 enum EventId : comp::DISPID { RButtonDown = 1, ABGCClick = 2, Change = 3, CtrlHelp = 4, ShowToolBars = 5 };

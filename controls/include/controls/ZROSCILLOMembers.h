@@ -10,11 +10,29 @@ using comp::MemberKind;
 using T = comp::VarType;
 
 enum Dispid : comp::DISPID {
-    BackColor = 1, GraphColorNormalLine = 2, ChannelCount = 3, BitmapWidth = 5, ZoomHorz = 6, ZoomLineColor = 7,
-    SetScopeMode = 8, SetChannelData = 9, ShowChannel = 10, AddGuideLine = 11, LockPosition = 12,
-    ScrollPosition = 13, SetZoom = 14, MoveChannelPos = 15, GetScopeHPosition = 16, GetScopeVPosition = 17,
-    SetHorzZoom = 18, UpdateOscilloData = 19, SetGuidLine = 20, SaveBitmapFile = 21, LockPaint = 22,
-    Redraw = 23, DrawMode = 24,
+    BackColor = 1,
+    GraphColorNormalLine = 2,
+    ChannelCount = 3,
+    BitmapWidth = 5,
+    ZoomHorz = 6,
+    ZoomLineColor = 7,
+    SetScopeMode = 8,
+    SetChannelData = 9,
+    ShowChannel = 10,
+    AddGuideLine = 11,
+    LockPosition = 12,
+    ScrollPosition = 13,
+    SetZoom = 14,
+    MoveChannelPos = 15,
+    GetScopeHPosition = 16,
+    GetScopeVPosition = 17,
+    SetHorzZoom = 18,
+    UpdateOscilloData = 19,
+    SetGuidLine = 20,
+    SaveBitmapFile = 21,
+    LockPaint = 22,
+    Redraw = 23,
+    DrawMode = 24,
 };
 
 enum EventId : comp::DISPID { Notify = 1 };

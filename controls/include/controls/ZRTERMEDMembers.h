@@ -10,8 +10,15 @@ using comp::MemberKind;
 using T = comp::VarType;
 
 enum Dispid : comp::DISPID {
-    LocalEcho = 1, EnterOnCharEnabled = 2, ReadOnly = 4, AddChar = 5, AddString = 6, Clear = 7,
-    GetTextLength = 8, GetText = 9, Refresh = comp::DISPID_REFRESH,
+    LocalEcho = 1,
+    EnterOnCharEnabled = 2,
+    ReadOnly = 4,
+    AddChar = 5,
+    AddString = 6,
+    Clear = 7,
+    GetTextLength = 8,
+    GetText = 9,
+    Refresh = comp::DISPID_REFRESH,
 };
 
 enum EventId : comp::DISPID { KeyEnter = 1, OnChar = 2, PasteEvent = 3, CutEvent = 4, CopyEvent = 5, ClearEvent = 6 };

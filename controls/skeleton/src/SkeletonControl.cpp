@@ -101,8 +101,7 @@ void SkeletonControl::exchangeProperties(comp::PropExchange& px)
             break;
         }
         default:
-            comp::logLine(std::string(m_info.name) + ": property " + std::to_string(prop.id)
-                          + " cannot be persisted");
+            comp::logLine(std::string(m_info.name) + ": property " + std::to_string(prop.id) + " cannot be persisted");
             break;
         }
     }

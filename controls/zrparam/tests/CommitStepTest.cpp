@@ -38,9 +38,9 @@ TEST(CommitRulesTest, TypedNumbersAreCheckedAgainstDecimalsAlternativesAndRange)
         {kSpd, "5.", true, "5", 5.0},
         {kSpd, "5.0", true, "5", 5.0},
         {kSpd, "5.5", false, "5.5", 5.5},
-        {kSpd, "", false, "", 100.0},    // nothing typed: the value stays
+        {kSpd, "", false, "", 100.0}, // nothing typed: the value stays
         {kSpd, "abc", false, "abc", 100.0},
-        {kSpd, "-", false, "-", 100.0},  // no digit
+        {kSpd, "-", false, "-", 100.0}, // no digit
         {kOfs, "(-1000)", true, "-1000", -1000.0},
         {kDir, "1", true, "1", 1.0},
         {kTwoBands, "15", false, "15", 15.0}, // in no alternative: kept, flagged
@@ -142,14 +142,14 @@ TEST(StepRulesTest, PresetStepsKeepToTheAlternativesAndStopAtTheEnds)
         int toAlternative;
     };
     const Case cases[] = {
-        {kTwoBands, 0, kPlusFine, "10", true, 20, 1},    // between the items: the next one's minimum
-        {kTwoBands, 1, kMinusFine, "20", true, 10, 0},   // downwards: the previous one's maximum
-        {kTwoBands, 1, kPlusFine, "30", true, 30, 1},    // past the last: its maximum, no wrap-around
-        {kTwoBands, 0, kMinusFine, "0", true, 0, 0},     // below the first: its minimum
-        {kTwoBands, 0, kPlusFine, "5", true, 6, 0},      // inside: kept
-        {kTwoBands, 2, kPlusFine, "10", false, 0, 2},    // the alternative lies past the items
+        {kTwoBands, 0, kPlusFine, "10", true, 20, 1},  // between the items: the next one's minimum
+        {kTwoBands, 1, kMinusFine, "20", true, 10, 0}, // downwards: the previous one's maximum
+        {kTwoBands, 1, kPlusFine, "30", true, 30, 1},  // past the last: its maximum, no wrap-around
+        {kTwoBands, 0, kMinusFine, "0", true, 0, 0},   // below the first: its minimum
+        {kTwoBands, 0, kPlusFine, "5", true, 6, 0},    // inside: kept
+        {kTwoBands, 2, kPlusFine, "10", false, 0, 2},  // the alternative lies past the items
         {kTwoBands, 1, kReset, "25", true, 0, 0},
-        {kSpd, 0, kPlusCoarse, "2950", true, 3000, 0},   // clamped to the range
+        {kSpd, 0, kPlusCoarse, "2950", true, 3000, 0}, // clamped to the range
         {kGain, 0, kMinusFine, "1.00", true, 0.99, 0},
     };
     for (const Case& c : cases) {

@@ -1,9 +1,9 @@
 // The plug-in in the parameter screen's form (template 131, control 1234) over the sample unit's
 // data store, created by class id and driven as the host drives it: by dispatch id, keys, the
 // popup-menu and drag seams and the manual clock.
+#include <component/loader.h>
 #include <controls/HelpInfo.h>
 #include <controls/ZRPARAMMembers.h>
-#include <component/loader.h>
 #include <model/DataFile.h>
 #include <platform/clock.h>
 #include <platform/language.h>
@@ -96,7 +96,10 @@ protected:
         return r.value;
     }
     void put(comp::DISPID id, Variant v) { control->invoke(id, InvokeKind::PropertyPut, {v}); }
-    void show(const char* path) { ASSERT_NE(call(ids::ShowTreeItem, {Variant::fromI4(0), Variant::fromString(path)}).toIntPtr(), 0) << path; }
+    void show(const char* path)
+    {
+        ASSERT_NE(call(ids::ShowTreeItem, {Variant::fromI4(0), Variant::fromString(path)}).toIntPtr(), 0) << path;
+    }
     int row(const QString& name) const
     {
         for (int r = 0; r < list->model()->rowCount(); ++r) {
@@ -165,7 +168,8 @@ protected:
 TEST_F(ParamEditorGuiTest, TreeAndListFollowTheStoreAndRowsDrawTheirState)
 {
     EXPECT_FALSE(call(ids::IsCommomMemoryParent).toBool());
-    EXPECT_EQ(call(ids::LoadData, {Variant::fromUnknown(nullptr), Variant::fromIntPtr(0)}).toI4(), 16); // 3 groups, 13 items
+    EXPECT_EQ(call(ids::LoadData, {Variant::fromUnknown(nullptr), Variant::fromIntPtr(0)}).toI4(),
+              16); // 3 groups, 13 items
     ASSERT_EQ(tree->topLevelItemCount(), 3);
     EXPECT_EQ(tree->topLevelItem(0)->text(0), "Motor");
     EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), "SPD:Speed");
@@ -264,7 +268,8 @@ TEST_F(ParamEditorGuiTest, EditorKeysCommitWithTheirEventsAndThePopupSteps)
     events.events.clear();
     select(row("RESET"));
     QTest::keyClick(list, Qt::Key_Space);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row("RESET"), 1)).center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                       list->visualRect(list->model()->index(row("RESET"), 1)).center());
     advance(10);
     EXPECT_FALSE(edit->isVisible());
     node("SW")->m_record->m_currentText = "ON";
@@ -283,7 +288,8 @@ TEST_F(ParamEditorGuiTest, EditorKeysCommitWithTheirEventsAndThePopupSteps)
     call(ids::LoadFile, {Variant::fromString(""), Variant::fromString("")});
     show("Motor\\GAIN");
     openEditor(row("GAIN"));
-    EXPECT_EQ(popup->findChild<QPushButton*>("2003")->text(), QString::fromUtf8("\xE3\x83\xAA\xE3\x82\xBB\xE3\x83\x83\xE3\x83\x88"));
+    EXPECT_EQ(popup->findChild<QPushButton*>("2003")->text(),
+              QString::fromUtf8("\xE3\x83\xAA\xE3\x82\xBB\xE3\x83\x83\xE3\x83\x88"));
 }
 
 TEST_F(ParamEditorGuiTest, ReadOnlyModesMenusHelpAndDrag)
@@ -368,7 +374,9 @@ TEST_F(ParamEditorGuiTest, MarksAfterCommitsEqualARecountOnANestedGroup)
     };
     QTreeWidgetItem* outer = tree->topLevelItem(3);
     ASSERT_EQ(outer->text(0), "Outer");
-    auto role = [](QTreeWidgetItem* item) { return static_cast<zrparam::ImageRole>(item->data(0, zrparam::kNormalImageDataRole).toInt()); };
+    auto role = [](QTreeWidgetItem* item) {
+        return static_cast<zrparam::ImageRole>(item->data(0, zrparam::kNormalImageDataRole).toInt());
+    };
     change("SPD", 7);
     EXPECT_EQ(role(outer), zrparam::ImageRole::GroupChanged);
     EXPECT_EQ(role(outer->child(0)->child(0)), zrparam::ImageRole::Changed);
@@ -390,8 +398,11 @@ TEST_F(ParamEditorGuiTest, BadInputAReloadAndAClosedStoreTouchNothing)
     EXPECT_EQ(call(ids::ShowTreeItem, {Variant::fromI4(0), Variant::fromString("")}).toIntPtr(), 0);
     char buffer[8];
     EXPECT_EQ(call(ids::ExportData, {Variant::fromUnknown(buffer), Variant::fromI4(8), foreign}).toI4(), -1);
-    EXPECT_EQ(call(ids::ExportData, {Variant::fromUnknown(buffer), Variant::fromI4(8), Variant::fromIntPtr(0)}).toI4(), -1);
-    const int stray = call(ids::ListInsertItem, {Variant::fromI4(99), Variant::fromString("ZZZ"), Variant::fromI4(-1), foreign}).toI4();
+    EXPECT_EQ(call(ids::ExportData, {Variant::fromUnknown(buffer), Variant::fromI4(8), Variant::fromIntPtr(0)}).toI4(),
+              -1);
+    const int stray =
+        call(ids::ListInsertItem, {Variant::fromI4(99), Variant::fromString("ZZZ"), Variant::fromI4(-1), foreign})
+            .toI4();
     EXPECT_EQ(stray, 5);
     EXPECT_EQ(call(ids::ListGetItemData, {Variant::fromI4(stray)}).toIntPtr(), foreign.toIntPtr());
     select(stray);
@@ -419,7 +430,8 @@ TEST_F(ParamEditorGuiTest, BadInputAReloadAndAClosedStoreTouchNothing)
 TEST_F(ParamEditorGuiTest, GroupSetToDefaultResetsShowsAndReportsEachItemInTreeOrder)
 {
     // A group the command may reset (letters W and R), holding SPD twice.
-    store.ParseParameterTree("WR,,,,,,Both\r{\rWR,SPD,,,,,Speed\rWR,GAIN,,,,,Gain\rR,VF,,,,,Feedback\rWR,SPD,,,,,Again\r}\r");
+    store.ParseParameterTree(
+        "WR,,,,,,Both\r{\rWR,SPD,,,,,Speed\rWR,GAIN,,,,,Gain\rR,VF,,,,,Feedback\rWR,SPD,,,,,Again\r}\r");
     call(ids::LoadFile, {Variant::fromString(""), Variant::fromString("")});
     for (const char* name : {"SPD", "GAIN", "VF"}) {
         model::CZRParamData& r = *store.FindParameter(name);

@@ -35,7 +35,10 @@ public:
         }
     }
     ItemId FirstChild(ItemId item) const override { return find(item ? node(item) : nullptr, 0); }
-    ItemId NextSibling(ItemId item) const override { return item ? find(node(item)->m_parent, static_cast<std::size_t>(item)) : 0; }
+    ItemId NextSibling(ItemId item) const override
+    {
+        return item ? find(node(item)->m_parent, static_cast<std::size_t>(item)) : 0;
+    }
     ItemId Parent(ItemId item) const override
     {
         const CZRParamClass* parent = item ? node(item)->m_parent : nullptr;
@@ -77,8 +80,17 @@ private:
 };
 
 const std::vector<std::string> kNested = {
-    "*,,,,,,Outer", "{", "*,,,,,,Inner", "{", "WR,AAA,0,,0,0,Alpha,0-9,,1,0,0", "WR,BBB,0,,0,0,Beta,0-9,,1,0,0", "}",
-    "WR,CCC,0,,0,0,Gamma,0-9,,1,0,0", "I,INP,0,,0,0,Input,0-1,,1,0,0", "}", "#,,,,,,Monitor",
+    "*,,,,,,Outer",
+    "{",
+    "*,,,,,,Inner",
+    "{",
+    "WR,AAA,0,,0,0,Alpha,0-9,,1,0,0",
+    "WR,BBB,0,,0,0,Beta,0-9,,1,0,0",
+    "}",
+    "WR,CCC,0,,0,0,Gamma,0-9,,1,0,0",
+    "I,INP,0,,0,0,Input,0-1,,1,0,0",
+    "}",
+    "#,,,,,,Monitor",
 };
 
 std::map<ItemId, ImagePair> recounted(FakeTree& tree)
@@ -105,7 +117,7 @@ TEST(TreeMarksTest, GroupsAreMarkedExactlyWhileAParameterBelowIsChangedAndARecou
     EXPECT_EQ(tree.role("AAA"), ImageRole::Changed);
     EXPECT_EQ(tree.role("Inner"), ImageRole::GroupChanged);
     EXPECT_EQ(tree.role("Outer"), ImageRole::GroupChanged); // two levels up
-    commit("BBB", 0); // unchanged: its group keeps the mark for AAA
+    commit("BBB", 0);                                       // unchanged: its group keeps the mark for AAA
     EXPECT_EQ(tree.role("Inner"), ImageRole::GroupChanged);
     commit("CCC", 1);
     commit("AAA", 0);
@@ -185,8 +197,10 @@ TEST(HelpPagesTest, PagesAreTriedInOrderWithTheNameInLowerCaseOnly)
         return false;
     };
     EXPECT_EQ(HelpPages::Resolve("/h/He/lp", "AB/C", none), "/h/He/lp/cmd_notfound.html");
-    EXPECT_EQ(tried, (std::vector<std::string>{"/h/He/lp/cmd_ab/c.html", "/h/He/lp/cmd_ab[S]c.html", "/h/He/lp/cmd_ab.html"}));
-    EXPECT_EQ(HelpPages::Resolve("/h/", "ABC", [](const std::string& p) { return p == "/h/cmd_abc.html"; }), "/h/cmd_abc.html");
+    EXPECT_EQ(tried,
+              (std::vector<std::string>{"/h/He/lp/cmd_ab/c.html", "/h/He/lp/cmd_ab[S]c.html", "/h/He/lp/cmd_ab.html"}));
+    EXPECT_EQ(HelpPages::Resolve("/h/", "ABC", [](const std::string& p) { return p == "/h/cmd_abc.html"; }),
+              "/h/cmd_abc.html");
     tried.clear();
     HelpPages::Resolve("/h", "/X", none);
     EXPECT_EQ(tried.size(), 2u); // a name starting with '/' has no part before it

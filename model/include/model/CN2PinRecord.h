@@ -49,15 +49,15 @@ public:
 
     int m_kind = kKind;
     int m_reserved = 0;
-    int m_pin = 0;                   // CN2 pin 1..50
-    int m_io = 0;                    // input 0..16 or output 0..7
-    std::string m_logic;             // "A"/"B" for inputs, "P"/"N" for outputs
+    int m_pin = 0;       // CN2 pin 1..50
+    int m_io = 0;        // input 0..16 or output 0..7
+    std::string m_logic; // "A"/"B" for inputs, "P"/"N" for outputs
     std::string m_function;
-    std::string m_readValue;         // as last read or loaded
-    std::string m_value;             // as edited and sent
-    std::string m_definitionText;    // "logic,function,value" as first read
+    std::string m_readValue;      // as last read or loaded
+    std::string m_value;          // as edited and sent
+    std::string m_definitionText; // "logic,function,value" as first read
     std::uint32_t m_disabled = 0;
-    std::uint32_t m_status = 0;      // written in hex in the pin text
+    std::uint32_t m_status = 0; // written in hex in the pin text
     int m_reserved2 = 0;
 };
 

@@ -15,15 +15,15 @@ namespace model {
 // Travels with a command queued with error reporting.
 struct SendCommandInfo {
     enum : std::uint32_t {
-        kNoBox = 0x00000001,          // never show a message box
+        kNoBox = 0x00000001,            // never show a message box
         kNoBoxWhenNotOpen = 0x08000000, // no box when the port is not open
-        kSilent = 0x88000001,         // what most callers pass: never a box
+        kSilent = 0x88000001,           // what most callers pass: never a box
     };
 
-    std::uint32_t errorCode = 0;  // out: the library's last error when queueing failed
+    std::uint32_t errorCode = 0; // out: the library's last error when queueing failed
     std::uint32_t flags = 0;
-    std::string title;            // message box title
-    std::string description;      // the command as the box names it
+    std::string title;       // message box title
+    std::string description; // the command as the box names it
 };
 
 // What the helpers below ask of the communication library. The program uses the library itself

@@ -7,8 +7,8 @@
 // the mutexes are the contract with the controls (same thread, recursive, never blocking there).
 #pragma once
 
-#include "model/ChannelProgram.h"
 #include "model/CN2PinRecord.h"
+#include "model/ChannelProgram.h"
 #include "model/DocumentFile.h"
 #include "model/OscilloData.h"
 #include "model/ReportFill.h"
@@ -81,19 +81,18 @@ public:
     int SaveSettings(std::string_view path = {});
 
     // The value (cut to 1023 characters) trimmed at both ends, or the default.
-    std::string GetProfileString(std::string_view section, std::string_view key,
-                                 std::string_view defaultValue, const std::string& file) const;
+    std::string GetProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                 const std::string& file) const;
     // ".\rest" (or "./rest") becomes program folder + "/" + rest with every '\' turned into '/';
     // returns 1 then, else 0 with the path unchanged (also for paths shorter than 2 characters).
     int MakeAbsolutePath(std::string& path) const;
-    std::string GetProfilePath(std::string_view section, std::string_view key,
-                               std::string_view defaultValue, const std::string& file) const;
+    std::string GetProfilePath(std::string_view section, std::string_view key, std::string_view defaultValue,
+                               const std::string& file) const;
     // The value read as a decimal number (never by the user's locale); the default when empty.
     double GetProfileDouble(std::string_view section, std::string_view key, double defaultValue,
                             const std::string& file) const;
     // "%d". Both return 1, or 0 with the platform's last error set.
-    int WriteProfileInt(std::string_view section, std::string_view key, int value,
-                        const std::string& file) const;
+    int WriteProfileInt(std::string_view section, std::string_view key, int value, const std::string& file) const;
     int WriteProfileString(std::string_view section, std::string_view key, std::string_view text,
                            const std::string& file) const;
 
@@ -261,33 +260,33 @@ public:
 
     std::string m_documentPath;
     std::string m_unitFilePath;
-    std::string m_unitName;          // from the document's ";Unit:" line or the [Unit] section
+    std::string m_unitName; // from the document's ";Unit:" line or the [Unit] section
     std::string m_settingsPath;
-    std::string m_helpFolder;        // [Setting] HelpFolder, made absolute
-    std::string m_programFolder;     // set by the application; empty: the platform's program folder
-    std::string m_connectPort;       // [Port] Connect, kept by the port code
+    std::string m_helpFolder;    // [Setting] HelpFolder, made absolute
+    std::string m_programFolder; // set by the application; empty: the platform's program folder
+    std::string m_connectPort;   // [Port] Connect, kept by the port code
     int m_reserved = 0;
     std::string m_driverModelInfo;   // MI text of the connected driver
     std::string m_documentModelInfo; // the document's ";MI:" line or the definition's MI
     std::string m_definitionModelInfo;
-    std::string m_alarmText;         // UTF-8, lines joined by "\n;" (SetAlarmText)
-    std::string m_commentText;       // UTF-8, lines joined by "\n;" (SetCommentText)
-    int m_newDocument = 1;           // 1 after New, 0 after Open (kept by the document class)
-    int m_dataReceivedFlag = 0;      // cleared by New and Open, kept by the I/O screen and the frame
-    std::string m_definitionHeader;  // [DataFile] Header, lines separated by LF
-    std::string m_definitionFooter;  // [DataFile] Footer, lines separated by LF
+    std::string m_alarmText;                // UTF-8, lines joined by "\n;" (SetAlarmText)
+    std::string m_commentText;              // UTF-8, lines joined by "\n;" (SetCommentText)
+    int m_newDocument = 1;                  // 1 after New, 0 after Open (kept by the document class)
+    int m_dataReceivedFlag = 0;             // cleared by New and Open, kept by the I/O screen and the frame
+    std::string m_definitionHeader;         // [DataFile] Header, lines separated by LF
+    std::string m_definitionFooter;         // [DataFile] Footer, lines separated by LF
     std::vector<std::string> m_waveSources; // [WV]: the oscilloscope's source parameters, in file order
     std::vector<StartMenuItem> m_startMenu; // ten items once the settings are loaded
-    std::string m_startBitmap;       // [StartMenu] Bitmap, made absolute
+    std::string m_startBitmap;              // [StartMenu] Bitmap, made absolute
     OscilloDataBlock m_oscillo;
-    std::vector<std::string> m_viewHistory; // [Oscillo] Param1..8, newest first, at most 8
+    std::vector<std::string> m_viewHistory;   // [Oscillo] Param1..8, newest first, at most 8
     int m_captureBaudRate = kDefaultBaudRate; // [Oscillo] BaudRate
-    int m_baudRateSet = 0;           // 1: BaudRate is written back
-    int m_drawMode = 0;              // [Oscillo] DrawMode
-    std::string m_lastCaptureReply;  // raw text of the last capture data reply
-    int m_editChannel = 0;           // [Setting] EditChannel, 0..255
+    int m_baudRateSet = 0;                    // 1: BaudRate is written back
+    int m_drawMode = 0;                       // [Oscillo] DrawMode
+    std::string m_lastCaptureReply;           // raw text of the last capture data reply
+    int m_editChannel = 0;                    // [Setting] EditChannel, 0..255
     int m_pinSlotCount = kPinCount;
-    std::string m_reportParameter;   // [PrintFile] Parameter, IO, Channel, made absolute
+    std::string m_reportParameter; // [PrintFile] Parameter, IO, Channel, made absolute
     std::string m_reportIO;
     std::string m_reportChannel;
     std::uint32_t m_lastError = 0;
@@ -295,15 +294,16 @@ public:
     // the terminal window, cleared by any other character typed there. Stopping a capture sends a
     // CR first when it is 0.
     int m_lineClean = 1;
-    int m_debug = 0;                 // [Debug] Debug
-    std::vector<std::string> m_pinDefaultTexts; // per pin slot: "logic,function,value" or ",,,"
+    int m_debug = 0;                              // [Debug] Debug
+    std::vector<std::string> m_pinDefaultTexts;   // per pin slot: "logic,function,value" or ",,,"
     std::vector<std::string> m_specialParameters; // [DOWNLOAD] Special
 
 private:
     void ensureArrays();
     // The transferable parameters in document order: the special ones, then by sequence number.
     std::vector<CZRParamData*> transferOrder();
-    int documentUnitFromLines(const std::vector<std::string_view>& lines, std::string& unitName, std::string& modelInfo);
+    int documentUnitFromLines(const std::vector<std::string_view>& lines, std::string& unitName,
+                              std::string& modelInfo);
     void publishNull();
     std::string programFolder() const;
     bool loadDefinitionFile(const std::string& path);

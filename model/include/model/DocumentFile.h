@@ -28,15 +28,15 @@ std::string GetProgramVersionText();
 // Out codes of CDataFile::CheckDocument, CheckDocumentSections and CDataFile::ReadDocumentUnit.
 enum DocumentCheckCode : int {
     kDocumentOk = 0,
-    kDocumentMissing = 1,        // the file does not exist
+    kDocumentMissing = 1, // the file does not exist
     // A part (parameters, channels, pins) is missing; from CheckDocument also: the unit the
     // document names has no definition file in the settings file (the document class shows its
     // "definition file" message for this code; ReadDocumentUnit tells the two cases apart).
     kDocumentNoSection = 2,
     kDocumentNoDefinition = 2,
-    kDocumentUnreadable = 3,     // the file cannot be opened or read
-    kDocumentBadChannel = 4,     // a "CH" line with a number outside 0..255
-    kDocumentBadPin = 5,         // a "PI" line outside 0..16 or a "PO" line outside 0..7
+    kDocumentUnreadable = 3, // the file cannot be opened or read
+    kDocumentBadChannel = 4, // a "CH" line with a number outside 0..255
+    kDocumentBadPin = 5,     // a "PI" line outside 0..16 or a "PO" line outside 0..7
 };
 // ReadDocumentUnit's result when the unit is not in the settings file's [Unit] section.
 inline constexpr int kDocumentUnitUnknown = 1;
@@ -52,7 +52,8 @@ int ReadDocumentCommentBlock(const std::string& path, std::string_view key, std:
 // The three parts of a document or read-all reply: from the first line that begins with "MM";
 // after the first line that begins with "CC/AL" (up to "PI/CL" after a blank line), where every
 // "CH" line must carry a number 0..255; after the first line that begins with "PI/CL" (up to
-// "CC/AL"), where every "PI" line must carry 0..16 and every "PO" line 0..7. Returns 1 when all hold, else 0 with `code`
+// "CC/AL"), where every "PI" line must carry 0..16 and every "PO" line 0..7. Returns 1 when all hold,
+// else 0 with `code`
 // kDocumentNoSection, kDocumentBadChannel, kDocumentBadPin or kDocumentUnreadable.
 int CheckDocumentSections(const std::string& path, int& code);
 // The same on the bytes of a file read before.

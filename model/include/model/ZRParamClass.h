@@ -59,13 +59,13 @@ public:
     std::string GetDragText() const;
 
     int m_type = kType;
-    std::uint32_t m_commandHandle = 0;  // id of the last command queued for this node
-    std::string m_attributes;           // letters of the node's definition line
-    std::string m_label;                // label of a line that borrows a [Parameter] record
+    std::uint32_t m_commandHandle = 0; // id of the last command queued for this node
+    std::string m_attributes;          // letters of the node's definition line
+    std::string m_label;               // label of a line that borrows a [Parameter] record
     CZRParamData* m_record = nullptr;
-    int m_borrowed = 0;                 // 1: the record belongs to the [Parameter] list
-    std::uintptr_t m_treeItem = 0;      // the control's tree item, kept by the control
-    CZRParamClass* m_parent = nullptr;  // null at the top level
+    int m_borrowed = 0;                // 1: the record belongs to the [Parameter] list
+    std::uintptr_t m_treeItem = 0;     // the control's tree item, kept by the control
+    CZRParamClass* m_parent = nullptr; // null at the top level
 };
 
 } // namespace model

@@ -36,8 +36,8 @@ std::string CapValueText(std::string_view text);
 
 // Attribute letters in bit order: W R C P F L T = bits 0..6.
 enum AttributeBit : unsigned {
-    kAttrWrite = 0x01,    // W: a write command exists
-    kAttrRead = 0x02,     // R: read with "?NAME"
+    kAttrWrite = 0x01, // W: a write command exists
+    kAttrRead = 0x02,  // R: read with "?NAME"
     kAttrC = 0x04,
     kAttrP = 0x08,
     kAttrF = 0x10,
@@ -114,32 +114,32 @@ public:
     int IsWriteOnlyCommand() const;
 
     // Fields, in the order of the shared record.
-    std::string m_attributes;             // letters W R C P F L T (a 'T' may be added by readers)
-    std::string m_name;                   // driver command mnemonic, the record's key
-    int m_sequence = 0;                   // order of transfer
+    std::string m_attributes; // letters W R C P F L T (a 'T' may be added by readers)
+    std::string m_name;       // driver command mnemonic, the record's key
+    int m_sequence = 0;       // order of transfer
     std::string m_unit;
     double m_defaultValue = 0.0;
     std::string m_label;
-    std::string m_range;                  // '/'-separated condition list
-    int m_stepMode = 1;                   // 1 three distinct steps, 0 one step
+    std::string m_range; // '/'-separated condition list
+    int m_stepMode = 1;  // 1 three distinct steps, 0 one step
     double m_stepMedium = 0.0;
     double m_stepCoarse = 0.0;
     double m_stepFine = 0.0;
     double m_currentValue = 0.0;
-    int m_status = 0;                     // 1 command queued, 0 good reply, else the last error
-    int m_alternative = 0;                // selected range item
+    int m_status = 0;      // 1 command queued, 0 good reply, else the last error
+    int m_alternative = 0; // selected range item
     std::string m_defaultText;
     std::string m_currentText;
     // Tree nodes to read again after this parameter is written (not owned); null when none.
     std::unique_ptr<std::vector<CZRParamClass*>> m_dependents;
-    int m_allDependents = 0;              // the dependents are "*" (every parameter)
-    int m_dependencyMark = 0;             // set on dependents being re-read after a write
+    int m_allDependents = 0;  // the dependents are "*" (every parameter)
+    int m_dependencyMark = 0; // set on dependents being re-read after a write
     int m_decimals = 0;
-    int m_treeUseCount = 0;               // kept by the parameter editor control
+    int m_treeUseCount = 0; // kept by the parameter editor control
     double m_referenceValue = 0.0;
     std::string m_referenceText;
     double m_singleStep = 0.0;
-    int m_stepKeys = 1;                   // 0 when the step mode was given as "0"
+    int m_stepKeys = 1; // 0 when the step mode was given as "0"
 
 private:
     void deriveSteps(std::string_view modeField, std::string_view stepField);

@@ -94,7 +94,7 @@ private:
 };
 
 // Win32 names over CurrentClock().
-DWORD GetTickCount();          // wraps after 49.7 days, as on Win32
+DWORD GetTickCount(); // wraps after 49.7 days, as on Win32
 std::uint64_t GetTickCount64();
 void GetLocalTime(SYSTEMTIME* time);
 void Sleep(DWORD ms);
@@ -102,6 +102,9 @@ void Sleep(DWORD ms);
 std::time_t CurrentTime();
 std::tm CurrentLocalTm();
 // Milliseconds passed from an earlier GetTickCount() value, correct across the wrap.
-inline DWORD TicksSince(DWORD earlier) { return GetTickCount() - earlier; }
+inline DWORD TicksSince(DWORD earlier)
+{
+    return GetTickCount() - earlier;
+}
 
 } // namespace plat

@@ -25,19 +25,19 @@ inline constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
 
 struct FileDialogRequest {
     HWND owner = nullptr;
-    bool save = false;               // false: open
-    std::string title;               // empty: "Open" / "Save As"
-    std::string initialPath;         // a folder, a file name, or a folder and file name
-    std::string filter;              // the "Text (*.txt)|*.txt|All (*.*)|*.*||" form
-    int filterIndex = 1;             // 1-based, as in OPENFILENAME
-    std::string defaultExtension;    // "txt" (without the dot): added to a typed name without one
+    bool save = false;            // false: open
+    std::string title;            // empty: "Open" / "Save As"
+    std::string initialPath;      // a folder, a file name, or a folder and file name
+    std::string filter;           // the "Text (*.txt)|*.txt|All (*.*)|*.*||" form
+    int filterIndex = 1;          // 1-based, as in OPENFILENAME
+    std::string defaultExtension; // "txt" (without the dot): added to a typed name without one
     DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
 };
 
 struct FileDialogResult {
-    bool accepted = false;  // false: cancelled
-    std::string path;       // absolute path of the chosen file
-    int filterIndex = 1;    // the filter in use when accepted (1-based)
+    bool accepted = false; // false: cancelled
+    std::string path;      // absolute path of the chosen file
+    int filterIndex = 1;   // the filter in use when accepted (1-based)
 };
 
 class FileDialogService {

@@ -17,8 +17,14 @@ LANGID LanguageFromEnvironment();
 
 // The Win32 names the code paths written against the thread locale use. There is one language per
 // process here (the user-interface thread's is the only one that matters).
-inline LANGID GetThreadLocale() { return GetLanguage(); }
-inline void SetThreadLocale(LANGID language) { SetLanguage(language); }
+inline LANGID GetThreadLocale()
+{
+    return GetLanguage();
+}
+inline void SetThreadLocale(LANGID language)
+{
+    SetLanguage(language);
+}
 
 // Sets the language for a scope and restores the previous one (tests).
 class ScopedLanguage {

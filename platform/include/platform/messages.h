@@ -62,8 +62,7 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // is not a window, dies before its handler ran, or cancel is signalled before the owner takes the
 // message up. Once the owner's handler runs, the sender waits for it to return, since the handler
 // may use what wParam/lParam point to. On success the handler's result goes to *out (when given).
-bool SendMessageCancellable(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, Event& cancel,
-                            LRESULT* out = nullptr);
+bool SendMessageCancellable(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, Event& cancel, LRESULT* out = nullptr);
 
 // Services pending sent messages to the calling thread, then looks for a posted message of the
 // calling thread for hwnd (null: any of its handles) with an id in [filterMin, filterMax] (both 0:

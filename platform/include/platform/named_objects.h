@@ -44,8 +44,7 @@ class NamedMutex {
 public:
     NamedMutex() = default; // empty handle
     // CreateMutex: initialOwner makes the calling thread take it (also when it already existed).
-    static NamedMutex create(std::string_view name, bool initialOwner = false,
-                             bool* alreadyExisted = nullptr);
+    static NamedMutex create(std::string_view name, bool initialOwner = false, bool* alreadyExisted = nullptr);
     // OpenMutex: an empty handle and ERROR_FILE_NOT_FOUND when there is none of that name.
     static NamedMutex open(std::string_view name);
 
@@ -114,8 +113,7 @@ class NamedMemory {
 public:
     NamedMemory() = default;
     // size 0 gives an empty handle with ERROR_INVALID_PARAMETER.
-    static NamedMemory create(std::string_view name, std::size_t size,
-                              bool* alreadyExisted = nullptr);
+    static NamedMemory create(std::string_view name, std::size_t size, bool* alreadyExisted = nullptr);
     static NamedMemory open(std::string_view name);
 
     bool valid() const { return m_state != nullptr; }

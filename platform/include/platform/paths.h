@@ -36,7 +36,7 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 // removes it. ReplaceExtension("/a/Talverin", ".ini") == "/a/Talverin.ini".
 std::string ReplaceExtension(std::string_view path, std::string_view extension);
 
-bool FileExists(const std::string& path);      // a regular file (links followed)
+bool FileExists(const std::string& path); // a regular file (links followed)
 bool DirectoryExists(const std::string& path);
 
 // GetTempPath: $TMPDIR when it is a folder, else /tmp.

@@ -15,7 +15,8 @@
 // Writes to one file are serialised within the process, so concurrent writers never lose each
 // other's keys. A rewrite keeps every line it does not change byte for byte (Shift_JIS comments,
 // undecodable bytes) and writes every line with the file's first line end (CR LF, LF or CR).
-// To read many keys use a Snapshot; to make many changes, an Edit (below). Every call sets the last error (errors.h): ERROR_FILE_NOT_FOUND for a missing file,
+// To read many keys use a Snapshot; to make many changes, an Edit (below). Every call sets the last
+// error (errors.h): ERROR_FILE_NOT_FOUND for a missing file,
 // section or key when the default was returned, ERROR_ACCESS_DENIED, ERROR_PATH_NOT_FOUND ... for
 // a failed write.
 #pragma once
@@ -39,13 +40,12 @@ namespace plat {
 // missing. Returns the number of characters copied, not counting the final NUL(s). Truncation: a
 // value is cut to size - 1 characters (returns size - 1); a list whose names do not all fit ends
 // with the cut last name and two NULs (returns size - 2). A null buffer or size 0 returns 0.
-DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
-                              char* buffer, DWORD size, const char* fileName);
+DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* buffer, DWORD size,
+                              const char* fileName);
 
 // The key's value as a decimal integer (leading blanks and a sign allowed, digits up to the first
 // other character; no digits give 0); the default when the key is missing or its value is empty.
-UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
-                          const char* fileName);
+UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* fileName);
 
 // The section's entries as "key=value" strings (value trimmed, quotes kept), each ended by NUL, the
 // list ended by a second NUL; truncated like the lists above (returns size - 2).
@@ -55,8 +55,7 @@ DWORD GetPrivateProfileSection(const char* section, char* buffer, DWORD size, co
 // Names may not contain CR or LF, a section name no ']', a key no '=' and may not begin with '['
 // or ';'; a value may not contain CR or LF (ERROR_INVALID_PARAMETER: the file would change
 // meaning). Deleting what is not there succeeds without touching the file. FALSE on failure.
-BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
-                               const char* fileName);
+BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* fileName);
 
 // ---- std::string form ------------------------------------------------------------------------
 
@@ -69,13 +68,11 @@ struct Entry {
 
 // The key's value (trimmed, enclosing quotes removed); nullopt when the file, the section or the
 // key is missing.
-std::optional<std::string> find(const std::string& file, std::string_view section,
-                                std::string_view key);
+std::optional<std::string> find(const std::string& file, std::string_view section, std::string_view key);
 std::string getString(const std::string& file, std::string_view section, std::string_view key,
                       std::string_view defaultValue = {});
 // GetPrivateProfileInt's rules, as a signed value.
-int getInt(const std::string& file, std::string_view section, std::string_view key,
-           int defaultValue);
+int getInt(const std::string& file, std::string_view section, std::string_view key, int defaultValue);
 
 std::vector<std::string> sectionNames(const std::string& file);
 std::vector<std::string> keyNames(const std::string& file, std::string_view section);
@@ -86,8 +83,7 @@ std::vector<Entry> sectionEntriesOfLines(const std::vector<std::string_view>& li
 bool hasSection(const std::string& file, std::string_view section);
 
 // WritePrivateProfileString's rules; false with the last error set on failure.
-bool setString(const std::string& file, std::string_view section, std::string_view key,
-               std::string_view value);
+bool setString(const std::string& file, std::string_view section, std::string_view key, std::string_view value);
 bool setInt(const std::string& file, std::string_view section, std::string_view key, int value);
 bool removeKey(const std::string& file, std::string_view section, std::string_view key);
 bool removeSection(const std::string& file, std::string_view section);
@@ -110,8 +106,7 @@ public:
     DWORD error() const;
 
     std::optional<std::string> find(std::string_view section, std::string_view key) const;
-    std::string getString(std::string_view section, std::string_view key,
-                          std::string_view defaultValue = {}) const;
+    std::string getString(std::string_view section, std::string_view key, std::string_view defaultValue = {}) const;
     int getInt(std::string_view section, std::string_view key, int defaultValue) const;
     std::vector<std::string> sectionNames() const;
     std::vector<std::string> keyNames(std::string_view section) const;

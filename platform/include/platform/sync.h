@@ -13,12 +13,12 @@
 #include "platform/types.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
-#include <condition_variable>
 #include <span>
 #include <thread>
 

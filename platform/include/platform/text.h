@@ -56,8 +56,7 @@ std::optional<std::string> EncodeShiftJis(std::string_view utf8);
 bool ReadFileBytes(const std::string& path, std::string& bytes);
 
 // The file decoded with DecodeText and split with SplitLines.
-bool ReadTextLines(const std::string& path, std::vector<std::string>& lines,
-                   TextEncoding* encoding = nullptr);
+bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, TextEncoding* encoding = nullptr);
 
 // Replaces the file's contents all at once: writes a temporary file in the same folder, flushes
 // and syncs it, checks its size, and renames it over the target (an existing target keeps its

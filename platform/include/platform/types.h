@@ -37,9 +37,16 @@ inline constexpr UINT WM_USER = 0x0400;
 inline constexpr LANGID LANG_ENGLISH_US = 1033;
 inline constexpr LANGID LANG_JAPANESE = 1041;
 
-inline constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
-inline constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
-inline constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) {
+inline constexpr WORD LOWORD(std::uintptr_t v)
+{
+    return static_cast<WORD>(v & 0xFFFF);
+}
+inline constexpr WORD HIWORD(std::uintptr_t v)
+{
+    return static_cast<WORD>((v >> 16) & 0xFFFF);
+}
+inline constexpr LPARAM MAKELPARAM(WORD lo, WORD hi)
+{
     return static_cast<LPARAM>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16));
 }
 

@@ -67,8 +67,7 @@ QColor ColorFromColorRef(COLORREF color)
 COLORREF ColorRefFromColor(const QColor& color)
 {
     const QColor rgb = color.toRgb();
-    return RGB(static_cast<BYTE>(rgb.red()), static_cast<BYTE>(rgb.green()),
-               static_cast<BYTE>(rgb.blue()));
+    return RGB(static_cast<BYTE>(rgb.red()), static_cast<BYTE>(rgb.green()), static_cast<BYTE>(rgb.blue()));
 }
 
 } // namespace plat

@@ -143,7 +143,10 @@ void CommandTable::remove(UINT id)
     std::erase_if(d->ranges, [id](const auto& r) { return r->first == id && r->last == id; });
 }
 
-bool CommandTable::contains(UINT id) const { return d->find(id) != nullptr; }
+bool CommandTable::contains(UINT id) const
+{
+    return d->find(id) != nullptr;
+}
 
 CommandUpdate CommandTable::state(UINT id) const
 {

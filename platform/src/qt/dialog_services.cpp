@@ -14,8 +14,8 @@
 #include <QPushButton>
 #include <QThread>
 
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -78,8 +78,8 @@ int escapeAnswer(UINT type)
 
 int showBox(HWND owner, const std::string& text, const std::string& caption, UINT type)
 {
-    QMessageBox box(iconOf(type), QString::fromStdString(caption), QString::fromStdString(text),
-                    QMessageBox::NoButton, ResolveOwner(owner));
+    QMessageBox box(iconOf(type), QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::NoButton,
+                    ResolveOwner(owner));
     for (int id : MessageBoxButtons(type))
         box.addButton(standardButton(id));
     box.setDefaultButton(standardButton(MessageBoxDefaultButton(type)));
@@ -158,7 +158,8 @@ void ensureGuiCallWindow()
 
 // Runs f in the GUI thread and returns its result; from another thread it is handed over and
 // waited for. fallback is the answer when the GUI thread can no longer take it.
-template <typename F, typename R> R inGuiThread(F f, R fallback, const char* what)
+template <typename F, typename R>
+R inGuiThread(F f, R fallback, const char* what)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread()) {
@@ -169,10 +170,12 @@ template <typename F, typename R> R inGuiThread(F f, R fallback, const char* wha
     const HWND window = calls.window();
     std::optional<R> result;
     const std::function<void()> call = [&] { result = f(); };
-    if (!window || !SendMessageCancellable(window, WM_RUN_IN_GUI, 0, reinterpret_cast<LPARAM>(&call),
-                                           calls.dropped) || !result) {
-        std::fprintf(stderr, "plat::qt: %s asked from another thread after the user interface "
-                             "stopped taking it; the default answer is given\n", what);
+    if (!window || !SendMessageCancellable(window, WM_RUN_IN_GUI, 0, reinterpret_cast<LPARAM>(&call), calls.dropped) ||
+        !result) {
+        std::fprintf(stderr,
+                     "plat::qt: %s asked from another thread after the user interface "
+                     "stopped taking it; the default answer is given\n",
+                     what);
         return fallback;
     }
     return std::move(*result);
@@ -196,9 +199,8 @@ FileDialogResult showFileDialog(const FileDialogRequest& request)
         filters << QString::fromStdString(QtFilterText(f));
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
-        const int index = request.filterIndex >= 1 && request.filterIndex <= filters.size()
-                              ? request.filterIndex - 1
-                              : 0;
+        const int index =
+            request.filterIndex >= 1 && request.filterIndex <= filters.size() ? request.filterIndex - 1 : 0;
         dialog.selectNameFilter(filters[index]);
     }
 
@@ -218,8 +220,7 @@ FileDialogResult showFileDialog(const FileDialogRequest& request)
         return {};
     FileDialogResult result;
     result.accepted = true;
-    result.path = QDir::cleanPath(QFileInfo(dialog.selectedFiles().front()).absoluteFilePath())
-                      .toStdString();
+    result.path = QDir::cleanPath(QFileInfo(dialog.selectedFiles().front()).absoluteFilePath()).toStdString();
     const int index = filters.indexOf(dialog.selectedNameFilter());
     result.filterIndex = index >= 0 ? index + 1 : request.filterIndex;
     return result;
@@ -227,19 +228,23 @@ FileDialogResult showFileDialog(const FileDialogRequest& request)
 
 } // namespace
 
-QtMessageBoxService::QtMessageBoxService() { ensureGuiCallWindow(); }
-QtFileDialogService::QtFileDialogService() { ensureGuiCallWindow(); }
+QtMessageBoxService::QtMessageBoxService()
+{
+    ensureGuiCallWindow();
+}
+QtFileDialogService::QtFileDialogService()
+{
+    ensureGuiCallWindow();
+}
 
-int QtMessageBoxService::show(HWND owner, const std::string& text, const std::string& caption,
-                              UINT type)
+int QtMessageBoxService::show(HWND owner, const std::string& text, const std::string& caption, UINT type)
 {
     if (!QCoreApplication::instance()) {
-        std::fprintf(stderr, "message box without an application: [%s] %s\n", caption.c_str(),
-                     text.c_str());
+        std::fprintf(stderr, "message box without an application: [%s] %s\n", caption.c_str(), text.c_str());
         return MessageBoxDefaultButton(type);
     }
-    return inGuiThread([&] { return showBox(owner, text, caption, type); },
-                       MessageBoxDefaultButton(type), "a message box");
+    return inGuiThread([&] { return showBox(owner, text, caption, type); }, MessageBoxDefaultButton(type),
+                       "a message box");
 }
 
 FileDialogResult QtFileDialogService::show(const FileDialogRequest& request)
@@ -251,10 +256,12 @@ FileDialogResult QtFileDialogService::show(const FileDialogRequest& request)
 
 bool RunInGuiThread(const std::function<void()>& f, const char* what)
 {
-    return inGuiThread([&] {
-        f();
-        return true;
-    }, false, what);
+    return inGuiThread(
+        [&] {
+            f();
+            return true;
+        },
+        false, what);
 }
 
 void InstallDialogServices()

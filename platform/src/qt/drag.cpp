@@ -13,7 +13,10 @@ ScopedDragRunner::ScopedDragRunner(DragRunner runner) : m_runner(std::move(runne
     g_runner = this;
 }
 
-ScopedDragRunner::~ScopedDragRunner() { g_runner = m_previous; }
+ScopedDragRunner::~ScopedDragRunner()
+{
+    g_runner = m_previous;
+}
 
 Qt::DropAction RunDrag(QDrag& drag, Qt::DropActions supported, Qt::DropAction defaultAction)
 {

@@ -6,8 +6,8 @@
 
 namespace plat::qt {
 
-void DrawFlatCell(const QString& text, const DrawItemInfo& item, int inset, const QColor& fill,
-                  const QColor& topLeft, const QColor& bottomRight, bool grey)
+void DrawFlatCell(const QString& text, const DrawItemInfo& item, int inset, const QColor& fill, const QColor& topLeft,
+                  const QColor& bottomRight, bool grey)
 {
     QPainter* painter = item.painter;
     if (!painter || !item.rect.isValid())
@@ -19,8 +19,8 @@ void DrawFlatCell(const QString& text, const DrawItemInfo& item, int inset, cons
     painter->fillRect(r, fill);
 
     const bool greyed = grey && (item.state & (ODS_DISABLED | ODS_GRAYED));
-    const QColor textColour = greyed ? QApplication::palette().color(QPalette::Disabled, QPalette::ButtonText)
-                                     : painter->pen().color();
+    const QColor textColour =
+        greyed ? QApplication::palette().color(QPalette::Disabled, QPalette::ButtonText) : painter->pen().color();
     painter->setPen(textColour);
     // Text that does not fit is cut at the cell, never drawn over its neighbours.
     const QRect textRect = r.translated(inset, inset);

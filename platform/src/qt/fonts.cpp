@@ -26,9 +26,12 @@ struct Face {
 
 const QStringList kSans{QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")};
 const QStringList kSerif{QStringLiteral("Liberation Serif"), QStringLiteral("Tinos"), QStringLiteral("DejaVu Serif")};
-const QStringList kMono{QStringLiteral("Liberation Mono"), QStringLiteral("Cousine"), QStringLiteral("DejaVu Sans Mono")};
-const QStringList kCjkSans{QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic"), QStringLiteral("VL PGothic")};
-const QStringList kCjkMono{QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("IPAGothic"), QStringLiteral("VL Gothic")};
+const QStringList kMono{QStringLiteral("Liberation Mono"), QStringLiteral("Cousine"),
+                        QStringLiteral("DejaVu Sans Mono")};
+const QStringList kCjkSans{QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic"),
+                           QStringLiteral("VL PGothic")};
+const QStringList kCjkMono{QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("IPAGothic"),
+                           QStringLiteral("VL Gothic")};
 const QStringList kCjkSerif{QStringLiteral("Noto Serif CJK JP"), QStringLiteral("IPAPMincho")};
 
 std::map<QString, Face> defaultFaces()
@@ -43,8 +46,8 @@ std::map<QString, Face> defaultFaces()
         {Kind::Mono, kCjkMono + kMono, kCjkMono});
     add({"MS PGothic", "ＭＳ Ｐゴシック", "MS UI Gothic", "Meiryo", "メイリオ", "Meiryo UI"},
         {Kind::Gothic, kCjkSans + kSans, kCjkSans});
-    add({"Arial", "Microsoft Sans Serif", "MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Tahoma",
-         "Verdana", "Segoe UI", "Helvetica", "System"},
+    add({"Arial", "Microsoft Sans Serif", "MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Tahoma", "Verdana",
+         "Segoe UI", "Helvetica", "System"},
         {Kind::Sans, kSans, kCjkSans});
     add({"Century Gothic"},
         {Kind::Sans, QStringList{QStringLiteral("URW Gothic"), QStringLiteral("TeX Gyre Adventor")} + kSans, kCjkSans});

@@ -104,13 +104,9 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* e)
     switch (e->type()) {
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        break;
-    case QEvent::ApplicationDeactivate:
-        m_chain.clearKeyState();
-        return false;
-    default:
-        return false;
+    case QEvent::KeyRelease: break;
+    case QEvent::ApplicationDeactivate: m_chain.clearKeyState(); return false;
+    default: return false;
     }
     auto* k = static_cast<QKeyEvent*>(e);
     const bool press = e->type() != QEvent::KeyRelease;
@@ -157,7 +153,10 @@ KeyboardHookHandle KeyboardHookChain::install(QObject* owner, KeyboardHook hook)
     return KeyboardHookHandle(d->hooks.back().id);
 }
 
-int KeyboardHookChain::hookCount() const { return static_cast<int>(d->hooks.size()); }
+int KeyboardHookChain::hookCount() const
+{
+    return static_cast<int>(d->hooks.size());
+}
 
 void KeyboardHookChain::remove(std::uint64_t id)
 {
@@ -259,8 +258,14 @@ SHORT stateValue(bool down, bool toggled)
 
 } // namespace
 
-SHORT GetKeyState(UINT vk) { return KeyboardHookChain::instance().keyState(vk); }
-SHORT GetAsyncKeyState(UINT vk) { return KeyboardHookChain::instance().asyncKeyState(vk); }
+SHORT GetKeyState(UINT vk)
+{
+    return KeyboardHookChain::instance().keyState(vk);
+}
+SHORT GetAsyncKeyState(UINT vk)
+{
+    return KeyboardHookChain::instance().asyncKeyState(vk);
+}
 
 SHORT KeyboardHookChain::keyState(UINT vk) const
 {
@@ -275,10 +280,9 @@ SHORT KeyboardHookChain::asyncKeyState(UINT vk) const
 {
     const Private& d = *this->d;
     bool known = false;
-    const Qt::KeyboardModifiers now =
-        qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-            ? QGuiApplication::queryKeyboardModifiers()
-            : d.modifiers;
+    const Qt::KeyboardModifiers now = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                                          ? QGuiApplication::queryKeyboardModifiers()
+                                          : d.modifiers;
     const bool mod = modifierDown(vk, now, &known);
     return stateValue(known ? mod : d.down[vk & 0xFF], false);
 }

@@ -31,13 +31,15 @@ bool inMenu(const QMenu& menu, const QAction* action)
 
 } // namespace
 
-ScopedPopupMenuRunner::ScopedPopupMenuRunner(PopupMenuRunner runner)
-    : m_runner(std::move(runner)), m_previous(g_runner)
+ScopedPopupMenuRunner::ScopedPopupMenuRunner(PopupMenuRunner runner) : m_runner(std::move(runner)), m_previous(g_runner)
 {
     g_runner = this;
 }
 
-ScopedPopupMenuRunner::~ScopedPopupMenuRunner() { g_runner = m_previous; }
+ScopedPopupMenuRunner::~ScopedPopupMenuRunner()
+{
+    g_runner = m_previous;
+}
 
 QAction* RunPopupMenu(QMenu& menu, const QPoint& globalPos)
 {
@@ -56,8 +58,8 @@ QAction* RunPopupMenu(QMenu& menu, const QPoint& globalPos)
     emit menu.aboutToShow();
     QPointer<QAction> chosen = runner->m_runner(menu, globalPos);
     emit menu.aboutToHide();
-    if (!chosen || !chosen->isEnabled() || !chosen->isVisible() || chosen->isSeparator() ||
-        chosen->menu() || !inMenu(menu, chosen))
+    if (!chosen || !chosen->isEnabled() || !chosen->isVisible() || chosen->isSeparator() || chosen->menu() ||
+        !inMenu(menu, chosen))
         return nullptr;
     // QMenu::exec triggers the chosen item before it returns it.
     chosen->activate(QAction::Trigger);

@@ -167,16 +167,15 @@ WindowBridge::WindowBridge(QObject* target, MessageHandler handler) : m_target(t
     m_dispatcher = attachDispatcher();
     // The handler holds nothing of the bridge: a handler may destroy the bridge while it runs.
     QPointer<QObject> object(target);
-    m_hwnd = CreateMessageWindow(
-        [object, handler = std::move(handler)](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-            if (handler)
-                return handler(h, m, w, l);
-            if (!object)
-                return 0;
-            MessageEvent event(h, m, w, l);
-            QCoreApplication::sendEvent(object.data(), &event);
-            return event.result;
-        });
+    m_hwnd = CreateMessageWindow([object, handler = std::move(handler)](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (handler)
+            return handler(h, m, w, l);
+        if (!object)
+            return 0;
+        MessageEvent event(h, m, w, l);
+        QCoreApplication::sendEvent(object.data(), &event);
+        return event.result;
+    });
     std::lock_guard lock(bridges().mutex);
     bridges().objects.emplace(m_hwnd, m_target);
 }
@@ -196,7 +195,8 @@ WindowBridge::~WindowBridge()
     // has no event loop any more the posted call never runs, and its end clears the waker.
     qWarning("plat::qt::WindowBridge destroyed outside the thread that made it; detaching there");
     if (m_dispatcher)
-        QMetaObject::invokeMethod(m_dispatcher.data(), [] { detachDispatcher(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_dispatcher.data(), [] { detachDispatcher(); }, Qt::QueuedConnection);
 }
 
 QWidget* WidgetFromHandle(HWND hwnd)

@@ -10,8 +10,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace talverin {
 
@@ -86,8 +86,8 @@ CCommentDlg::CCommentDlg(const model::CDataFile& store, const QString& comment, 
     m_edit->setText(oneLine);
     m_comment = oneLine;
 
-    const std::string& identification = store.m_driverModelInfo.empty() ? store.m_documentModelInfo
-                                                                          : store.m_driverModelInfo;
+    const std::string& identification =
+        store.m_driverModelInfo.empty() ? store.m_documentModelInfo : store.m_driverModelInfo;
     m_identification->setPlainText(qtLines(identification, "/"));
     m_alarm->setPlainText(qtLines(store.m_alarmText, "\n;"));
 }

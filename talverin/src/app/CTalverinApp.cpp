@@ -239,8 +239,8 @@ int CTalverinApp::Run()
 QString CTalverinApp::BaseCaption() const
 {
     const QString product = tr("KVX TALVERIN", "product title");
-    return product + (plat::IsJapanese() ? QStringLiteral(" ") : QStringLiteral("  "))
-         + QString::fromStdString(model::GetProgramVersionText());
+    return product + (plat::IsJapanese() ? QStringLiteral(" ") : QStringLiteral("  ")) +
+           QString::fromStdString(model::GetProgramVersionText());
 }
 
 void CTalverinApp::UpdateTitle(const std::optional<QString>& viewTitle, const std::optional<QString>& documentName)

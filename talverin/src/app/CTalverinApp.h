@@ -89,7 +89,7 @@ public:
 
     std::array<std::optional<QBrush>, BrushCount> m_brushes;
 
-    QString m_documentName;              // last document name given to UpdateTitle
+    QString m_documentName; // last document name given to UpdateTitle
 
     // The screen the program opens on once every screen is registered (tests that bring their own
     // screens keep the blank one).

@@ -7,8 +7,8 @@
 #include "common/CommandIds.h"
 #include "common/StartupRules.h"
 #include "connection/ConnectionRules.h"
-#include "frame/RecentFileList.h"
 #include "frame/CMainFrame.h"
+#include "frame/RecentFileList.h"
 #include "screens/channel/ChannelTable.h"
 
 #include <model/DocumentFile.h>
@@ -114,10 +114,11 @@ BOOL CTalverinDoc::OnNewDocument()
 
     if (!store.LoadDefinition()) {
         const plat::DWORD error = plat::GetLastError();
-        const QString text = error == plat::ERROR_FILE_NOT_FOUND || error == plat::ERROR_PATH_NOT_FOUND
-                               ? tr("Setting file does not exist.\nFile required for application does not exist.\n"
-                                    "Need to re-install.")
-                               : tr("Cannot read setting file.\nMake sure file is not being used by another application.");
+        const QString text =
+            error == plat::ERROR_FILE_NOT_FOUND || error == plat::ERROR_PATH_NOT_FOUND
+                ? tr("Setting file does not exist.\nFile required for application does not exist.\n"
+                     "Need to re-install.")
+                : tr("Cannot read setting file.\nMake sure file is not being used by another application.");
         AppMessageBox(owner(), WithLastReason(text), tr("File reading error"), plat::MB_ICONWARNING);
         endProgram();
         return FALSE;
@@ -141,7 +142,8 @@ void CTalverinDoc::reportUnitMissing(const std::string& unit, const std::string&
 {
     QString text = tr("Cannot find driver definition file.\n");
     if (!unit.empty())
-        text += tr("Cannot continue because definition file for unit %1is not found.").arg(QString::fromStdString(unit));
+        text +=
+            tr("Cannot continue because definition file for unit %1is not found.").arg(QString::fromStdString(unit));
     AppMessageBox(owner(), WithReason(text, reason), tr("File error"), plat::MB_ICONERROR);
 }
 
@@ -188,9 +190,8 @@ BOOL CTalverinDoc::OnOpenDocument(const std::string& path)
         std::string documentUnit;
         std::string modelInfo;
         store.ReadDocumentUnit(path, documentUnit, modelInfo);
-        const std::string value = documentUnit.empty()
-                                    ? std::string()
-                                    : store.GetProfilePath("Unit", documentUnit, "", m_app.m_settingsPath);
+        const std::string value =
+            documentUnit.empty() ? std::string() : store.GetProfilePath("Unit", documentUnit, "", m_app.m_settingsPath);
         if (!value.empty()) {
             unit = documentUnit;
             definition = followed = value;
@@ -279,8 +280,8 @@ BOOL CTalverinDoc::SaveModified()
         return TRUE;
 
     if (m_app.m_askBeforeSave == 1) {
-        const int answer = AppMessageBox(owner(), SaveQuestion(), tr("Verify Save"),
-                                         plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION);
+        const int answer =
+            AppMessageBox(owner(), SaveQuestion(), tr("Verify Save"), plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION);
         if (answer == plat::IDCANCEL) {
             m_app.m_saveOutcome = kSaveCancelled;
             return FALSE;
@@ -297,8 +298,8 @@ BOOL CTalverinDoc::SaveModified()
     if (m_pathName.empty()) {
         m_modified = true;
         const plat::HWND main = owner();
-        const plat::LRESULT handled = main ? plat::SendMessage(main, plat::WM_COMMAND, ID_FILE_SAVE_AS, 0)
-                                           : OnFileSaveAs();
+        const plat::LRESULT handled =
+            main ? plat::SendMessage(main, plat::WM_COMMAND, ID_FILE_SAVE_AS, 0) : OnFileSaveAs();
         if (!m_modified) {
             m_app.m_saveOutcome = kSaveDone;
             return handled != 0 ? TRUE : FALSE;
@@ -381,7 +382,8 @@ BOOL CTalverinDoc::DoSave(const std::string& path, bool replace)
 
 BOOL CTalverinDoc::OnFileSave()
 {
-    const bool writable = !m_pathName.empty() && plat::FileExists(m_pathName) && canOpen(m_pathName, O_WRONLY | O_APPEND);
+    const bool writable =
+        !m_pathName.empty() && plat::FileExists(m_pathName) && canOpen(m_pathName, O_WRONLY | O_APPEND);
     return DoSave(writable ? m_pathName : std::string());
 }
 

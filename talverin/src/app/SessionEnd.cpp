@@ -79,9 +79,9 @@ bool SessionEnd::CommitData(bool interactionAllowed)
     if (doc && doc->IsModified() && interactionAllowed) {
         // The document's own question, in the words File > Exit uses.
         const bool connected = frame->Connection().m_connectionPhase != Phase::Idle;
-        const int answer = AppMessageBox(frame->GetSafeHwnd(), connected ? doc->CloseSaveQuestion() : doc->SaveQuestion(),
-                                         QCoreApplication::translate("CTalverinDoc", "Verify Save"),
-                                         plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION);
+        const int answer = AppMessageBox(
+            frame->GetSafeHwnd(), connected ? doc->CloseSaveQuestion() : doc->SaveQuestion(),
+            QCoreApplication::translate("CTalverinDoc", "Verify Save"), plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION);
         if (answer == plat::IDCANCEL)
             return false;
         // The document as the program holds it; a save that fails or is cancelled keeps the

@@ -73,7 +73,9 @@ std::string MimePackageText()
 {
     return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                       "  <mime-type type=\"") + kDocumentMimeType + "\">\n"
+                       "  <mime-type type=\"") +
+           kDocumentMimeType +
+           "\">\n"
            "    <comment>Talverin Document</comment>\n"
            "    <glob pattern=\"*.zrd\"/>\n"
            "  </mime-type>\n"
@@ -85,8 +87,12 @@ std::string DesktopEntryText(std::string_view programPath)
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=KVX TALVERIN\n"
-           "Exec=" + DesktopExecArgument(programPath) + " %f\n"
-           "MimeType=" + kDocumentMimeType + ";\n"
+           "Exec=" +
+           DesktopExecArgument(programPath) +
+           " %f\n"
+           "MimeType=" +
+           kDocumentMimeType +
+           ";\n"
            "Terminal=false\n";
 }
 
@@ -97,8 +103,8 @@ bool RegisterShellFileTypes(const std::string& programPath)
         return false;
     const std::string mimeFolder = plat::JoinPath(home, "mime");
     const bool mime = writeWhenDifferent(plat::JoinPath(mimeFolder, "packages/talverin.xml"), MimePackageText());
-    const bool desktop = writeWhenDifferent(plat::JoinPath(home, "applications/talverin.desktop"),
-                                            DesktopEntryText(programPath));
+    const bool desktop =
+        writeWhenDifferent(plat::JoinPath(home, "applications/talverin.desktop"), DesktopEntryText(programPath));
     if ((mime || desktop) && updater())
         updater()(mimeFolder);
     return mime || desktop;

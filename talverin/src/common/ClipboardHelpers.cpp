@@ -12,9 +12,8 @@ namespace talverin {
 int CopyTextToClipboard(const char* text)
 {
     if (!text) {
-        QClipboard* clipboard = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-                                  ? QGuiApplication::clipboard()
-                                  : nullptr;
+        QClipboard* clipboard =
+            qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
         if (!clipboard)
             return 0;
         clipboard->clear();

@@ -15,8 +15,7 @@ bool MessageMap::Has(plat::UINT message) const
     return m_handlers.count(message) != 0;
 }
 
-bool MessageMap::Dispatch(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam,
-                          plat::LRESULT& result) const
+bool MessageMap::Dispatch(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam, plat::LRESULT& result) const
 {
     const auto it = m_handlers.find(message);
     if (it == m_handlers.end())

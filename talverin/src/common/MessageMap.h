@@ -18,8 +18,7 @@ public:
     bool Has(plat::UINT message) const;
     // Runs the message's handler (which may replace or remove itself meanwhile): true with its
     // result, or false when the message has none.
-    bool Dispatch(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam,
-                  plat::LRESULT& result) const;
+    bool Dispatch(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam, plat::LRESULT& result) const;
 
 private:
     std::unordered_map<plat::UINT, Handler> m_handlers;

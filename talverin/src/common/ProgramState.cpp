@@ -17,8 +17,8 @@ int ProgramState::GetProfileText(std::string_view section, std::string_view key,
     const std::string s(section);
     const std::string k(key);
     const std::string d(defaultValue);
-    const plat::DWORD n = plat::GetPrivateProfileString(s.c_str(), k.c_str(), d.c_str(), buffer, sizeof buffer,
-                                                        m_settingsPath.c_str());
+    const plat::DWORD n =
+        plat::GetPrivateProfileString(s.c_str(), k.c_str(), d.c_str(), buffer, sizeof buffer, m_settingsPath.c_str());
     text.assign(buffer, n);
     return static_cast<int>(n);
 }

@@ -28,8 +28,8 @@ inline constexpr int kExtBarEntryCount = 5;
 // SaveOutcome values.
 enum SaveOutcome : int {
     kSaveNothingToDo = 0,
-    kSaveDone = 1,       // saved, or the changes were dropped
-    kSaveFailed = 2,     // the save failed or the document is still modified
+    kSaveDone = 1,   // saved, or the changes were dropped
+    kSaveFailed = 2, // the save failed or the document is still modified
     kSaveCancelled = 4,
 };
 
@@ -51,23 +51,23 @@ public:
     plat::LANGID m_language = plat::LANG_ENGLISH_US;
     std::string m_programFolder;
     std::string m_settingsPath;
-    std::string m_helpFolder;            // the help pages' folder (the store's [Setting] HelpFolder)
+    std::string m_helpFolder; // the help pages' folder (the store's [Setting] HelpFolder)
 
-    bool m_extBarPresent = false;        // the settings file has a non-empty [ExtBar]
+    bool m_extBarPresent = false; // the settings file has a non-empty [ExtBar]
     std::array<ExtBarEntry, kExtBarEntryCount> m_extBar;
 
-    QString m_viewTitle;                 // the current screen's title
+    QString m_viewTitle; // the current screen's title
 
-    std::string m_oldProgramPath;        // an older installed program: never found here
+    std::string m_oldProgramPath; // an older installed program: never found here
     std::string m_oldProgramVersion;
 
-    int m_askBeforeSave = 1;             // 1: SaveModified asks; the frame sets 0 to save unasked
+    int m_askBeforeSave = 1; // 1: SaveModified asks; the frame sets 0 to save unasked
     int m_saveOutcome = kSaveNothingToDo;
-    int m_connectSaveWording = 0;        // 1: the save question uses the connect wording
-    int m_transferRunning = 0;           // 1 while the upload / download dialog runs
-    int m_lockState = 0;                 // the driver's password lock as last read (0 enabled)
+    int m_connectSaveWording = 0; // 1: the save question uses the connect wording
+    int m_transferRunning = 0;    // 1 while the upload / download dialog runs
+    int m_lockState = 0;          // the driver's password lock as last read (0 enabled)
     ScreenSwitchGuard m_switchGuard;
-    WindowPlacement m_placement; // the frame's saved placement ([Setting] WinPos): what the first show does
+    WindowPlacement m_placement;         // the frame's saved placement ([Setting] WinPos): what the first show does
     SettingsSaveReport m_settingsReport; // the settings writes of the way out, told once by ExitInstance
 
 protected:

@@ -15,8 +15,11 @@ std::string ResolveCommandEscapes(std::string_view text)
         const char c = text[i];
         if (c == '\\' && i + 1 < text.size()) {
             const char next = text[i + 1];
-            const char* replacement = next == 'r' ? "\r" : next == 'n' ? "\n" : next == 's' ? " "
-                                    : next == 'b' ? "\b" : nullptr;
+            const char* replacement = next == 'r'   ? "\r"
+                                      : next == 'n' ? "\n"
+                                      : next == 's' ? " "
+                                      : next == 'b' ? "\b"
+                                                    : nullptr;
             if (replacement) {
                 out += replacement;
                 ++i;
@@ -96,8 +99,7 @@ plat::LANGID LanguageFromSetting(std::string_view value, plat::LANGID environmen
     return static_cast<plat::LANGID>(std::strtol(text.c_str(), nullptr, 10));
 }
 
-std::string FormatMainCaption(std::string_view base, std::string_view viewTitle,
-                              std::string_view documentName)
+std::string FormatMainCaption(std::string_view base, std::string_view viewTitle, std::string_view documentName)
 {
     std::string caption(base);
     if (!documentName.empty()) {

@@ -44,8 +44,7 @@ std::vector<UnitEntry> OfferedUnits(const std::vector<std::string>& entries);
 plat::LANGID LanguageFromSetting(std::string_view value, plat::LANGID environment);
 
 // "<base> - <view> [<document>]", "<base> - <view>", or the base alone.
-std::string FormatMainCaption(std::string_view base, std::string_view viewTitle,
-                              std::string_view documentName);
+std::string FormatMainCaption(std::string_view base, std::string_view viewTitle, std::string_view documentName);
 
 // The document title of a path: its file name without the ".zrd" ending (any case).
 std::string DocumentTitleFromPath(std::string_view path);

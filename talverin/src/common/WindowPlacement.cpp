@@ -22,8 +22,8 @@ std::optional<WindowPlacement> ParseWindowPlacement(std::string_view text)
         char* end = nullptr;
         errno = 0;
         const long value = std::strtol(at, &end, 0);
-        if (end == at || errno == ERANGE || value < std::numeric_limits<int>::min()
-            || value > std::numeric_limits<int>::max())
+        if (end == at || errno == ERANGE || value < std::numeric_limits<int>::min() ||
+            value > std::numeric_limits<int>::max())
             return std::nullopt;
         values[i] = static_cast<int>(value);
         at = end;

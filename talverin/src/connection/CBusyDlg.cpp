@@ -1,8 +1,8 @@
 #include "connection/CBusyDlg.h"
 
 #include <platform/messages.h>
-#include <platform/sync.h>
 #include <platform/qt/window_bridge.h>
+#include <platform/sync.h>
 
 #include <QHBoxLayout>
 #include <QLabel>

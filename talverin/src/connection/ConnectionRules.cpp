@@ -92,8 +92,8 @@ bool IsDriverErrorResult(std::uint32_t result)
 
 bool IsLineFailureState(std::uint32_t state)
 {
-    return state == CMD_SEND_FAILED || state == CMD_NO_ECHO || state == CMD_WAIT_REPLY ||
-           state == CMD_ANSWER_FAILED || state == CMD_REPLY_TIMEOUT;
+    return state == CMD_SEND_FAILED || state == CMD_NO_ECHO || state == CMD_WAIT_REPLY || state == CMD_ANSWER_FAILED ||
+           state == CMD_REPLY_TIMEOUT;
 }
 
 } // namespace talverin

@@ -28,7 +28,7 @@ inline constexpr int SaveAlarmHistory = 40; // "TA/HI" before a save or print
 inline constexpr int SaveReady = 41;        // (both are in; the command runs)
 inline constexpr int CloseReadAll = 42;     // read-all before the program closes
 inline constexpr int CloseReady = 43;
-inline constexpr int CommandBar = 100;      // 100-104: the command bar's five buttons
+inline constexpr int CommandBar = 100; // 100-104: the command bar's five buttons
 inline constexpr int CommandBarCount = 5;
 } // namespace ConnectionTag
 

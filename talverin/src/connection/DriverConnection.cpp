@@ -82,21 +82,26 @@ void DriverConnection::AddHandlers(MessageMap& m, plat::qt::CommandTable& t)
     m.Set(WM_COMM_TEXT, [](WPARAM, LPARAM) { return LRESULT{0}; });
     m.Set(WM_COMM_COMMAND, [this](WPARAM w, LPARAM l) { return OnCommCommand(w, l); });
 
-    t.add(ID_CONNECT, [this] { OnConnect(); },
-          [this](plat::qt::CommandUpdate& u) { u.Enable(m_connectionPhase == Phase::Idle); });
-    t.add(ID_DISCONNECT, [this] { OnDisconnect(); }, [this](plat::qt::CommandUpdate& u) {
-        u.Enable(m_connectionPhase != Phase::Idle && m_connectionPhase != Phase::Disconnecting);
-    });
+    t.add(
+        ID_CONNECT, [this] { OnConnect(); },
+        [this](plat::qt::CommandUpdate& u) { u.Enable(m_connectionPhase == Phase::Idle); });
+    t.add(
+        ID_DISCONNECT, [this] { OnDisconnect(); },
+        [this](plat::qt::CommandUpdate& u) {
+            u.Enable(m_connectionPhase != Phase::Idle && m_connectionPhase != Phase::Disconnecting);
+        });
     auto lockRule = [this](plat::qt::CommandUpdate& u) {
         u.Enable(currentView() != VIEW_TERMINAL && m_connectionPhase == Phase::Connected && m_busy == 0);
         u.SetRadio(m_lockMenuState == (u.id() == ID_LOCK_ENABLE ? 0 : 1));
     };
-    t.add(ID_LOCK_ENABLE, [this] { OnPasswordLockEnable(); }, lockRule);
-    t.add(ID_LOCK_DISABLE, [this] { OnPasswordLockDisable(); }, lockRule);
+    t.add(
+        ID_LOCK_ENABLE, [this] { OnPasswordLockEnable(); }, lockRule);
+    t.add(
+        ID_LOCK_DISABLE, [this] { OnPasswordLockDisable(); }, lockRule);
 }
 
 LRESULT DriverConnection::SendToViews(std::initializer_list<int> ids, plat::UINT message, WPARAM wParam, LPARAM lParam,
-                                bool stopAtZero)
+                                      bool stopAtZero)
 {
     for (const int id : ids) {
         CViewBase* view = m_host.GetView(id);
@@ -161,8 +166,8 @@ void DriverConnection::OnConnect()
     m_commData.size = sizeof(CommExternalData);
     m_commData.replyTimeoutMs =
         static_cast<std::uint32_t>(plat::profile::getInt(m_app.m_settingsPath, "Port", "CommandTimeout", 30000));
-    m_commData.ctsCheck =
-        CtsCheckFromSetting(plat::profile::getString(m_app.m_settingsPath, "Port", "SoftCTSWait", "AUTO"), record->Dcb());
+    m_commData.ctsCheck = CtsCheckFromSetting(
+        plat::profile::getString(m_app.m_settingsPath, "Port", "SoftCTSWait", "AUTO"), record->Dcb());
     m_commData.languageId = m_app.m_language;
     m_markedDifferent = false;
     m_afterReadAll = false;
@@ -247,8 +252,8 @@ LRESULT DriverConnection::OnCommStateChanged(WPARAM connected, LPARAM code)
     // The bar names the line's code; a later activity notice may have replaced the last one.
     const auto monitor = code >= static_cast<LPARAM>(COMM_MONITOR_CONNECTION_LOST) &&
                                  code <= static_cast<LPARAM>(COMM_MONITOR_PORT_CLOSED)
-                           ? static_cast<std::uint32_t>(code)
-                           : model::GetCommEventState();
+                             ? static_cast<std::uint32_t>(code)
+                             : model::GetCommEventState();
     if (reportLineGone() || (monitor == COMM_MONITOR_NOT_CONNECTED && reportIdentifyFailed())) {
         if (transfer)
             plat::PostMessage(transfer, WM_COMM_STATE_CHANGED, 0, static_cast<LPARAM>(monitor));
@@ -257,8 +262,8 @@ LRESULT DriverConnection::OnCommStateChanged(WPARAM connected, LPARAM code)
     if (monitor == COMM_MONITOR_NOT_CONNECTED) {
         disconnect(DisconnectReason::Plain);
         hideWait();
-        AppMessageBox(m_host.GetSafeHwnd(), tr("Connection time out.\nCheck the unit and re-try."), tr("Connection error"),
-                      kWarning);
+        AppMessageBox(m_host.GetSafeHwnd(), tr("Connection time out.\nCheck the unit and re-try."),
+                      tr("Connection error"), kWarning);
         if (transfer)
             plat::PostMessage(transfer, WM_COMM_STATE_CHANGED, 0, COMM_MONITOR_NOT_CONNECTED);
         return 0;
@@ -334,7 +339,8 @@ bool DriverConnection::finishConnection()
     }
     if (!connectNow && firstPass && m_connectionPhase != Phase::ReadingAll) {
         const std::string& documentInfo = store.m_documentModelInfo;
-        if (!documentInfo.empty() && documentInfo != "*" && model::CompareModelInfo(identification, documentInfo) != 0) {
+        if (!documentInfo.empty() && documentInfo != "*" &&
+            model::CompareModelInfo(identification, documentInfo) != 0) {
             if (store.m_newDocument != 1) {
                 const int answer = AppMessageBox(
                     boxOwner(),
@@ -377,9 +383,9 @@ bool DriverConnection::finishConnection()
             if (!readCondition) {
                 // The same data on both sides: only what was changed here goes to the driver.
                 CViewBase* parameters = m_host.GetView(VIEW_PARAM);
-                const plat::HWND owner = m_commandWindow && m_commandWindow->isVisible()
-                                           ? commandWindowHandle()
-                                           : parameters ? parameters->GetSafeHwnd() : nullptr;
+                const plat::HWND owner = m_commandWindow && m_commandWindow->isVisible() ? commandWindowHandle()
+                                         : parameters                                    ? parameters->GetSafeHwnd()
+                                                                                         : nullptr;
                 if (owner) {
                     const int before = CurrentDriverQueue().commandCount();
                     store.SendParameterData(owner, nullptr, 1);
@@ -429,12 +435,14 @@ LRESULT DriverConnection::disconnect(LPARAM reason)
     }
     if (m_closeEvent && m_closeEvent->isSet())
         return 1;
-    if (reason == DisconnectReason::Plain && m_host.GetView(VIEW_OSCILLO) && IsConnected() && !lineGone(model::GetCommEventState())) {
+    if (reason == DisconnectReason::Plain && m_host.GetView(VIEW_OSCILLO) && IsConnected() &&
+        !lineGone(model::GetCommEventState())) {
         const CapturePhase capture = m_host.GetView(VIEW_OSCILLO)->CaptureState();
         if (capture == CapturePhase::SyncWaiting) {
             CurrentDriverQueue().removeCommand(0);
         } else if (IsCaptureRunning(capture)) {
-            AppMessageBox(m_host.GetSafeHwnd(), tr("Close when capture is complete."), tr("Capture in process"), kWarning);
+            AppMessageBox(m_host.GetSafeHwnd(), tr("Close when capture is complete."), tr("Capture in process"),
+                          kWarning);
             m_host.RepaintBar();
             return 1;
         }
@@ -446,7 +454,8 @@ LRESULT DriverConnection::disconnect(LPARAM reason)
         return 1;
     }
     if (!QueryViewsDisconnect(reason)) {
-        SendToViews({VIEW_OSCILLO, VIEW_IO, VIEW_CHANNEL, VIEW_TERMINAL}, WM_COMM_STATE_CHANGED, 1, CommState::Restored);
+        SendToViews({VIEW_OSCILLO, VIEW_IO, VIEW_CHANNEL, VIEW_TERMINAL}, WM_COMM_STATE_CHANGED, 1,
+                    CommState::Restored);
         m_connectionPhase = remembered;
         if (m_closeEvent)
             m_closeEvent->set();
@@ -474,8 +483,8 @@ LRESULT DriverConnection::disconnect(LPARAM reason)
 
 bool DriverConnection::QueryViewsDisconnect(LPARAM reason)
 {
-    if (!SendToViews({VIEW_OSCILLO, VIEW_PARAM, VIEW_IO, VIEW_CHANNEL, VIEW_TERMINAL}, WM_COMM_STATE_CHANGED, 0,
-                     reason, true))
+    if (!SendToViews({VIEW_OSCILLO, VIEW_PARAM, VIEW_IO, VIEW_CHANNEL, VIEW_TERMINAL}, WM_COMM_STATE_CHANGED, 0, reason,
+                     true))
         return false;
     m_host.ClearCommandBar();
     return true;
@@ -506,7 +515,8 @@ CommandId DriverConnection::sendFrameCommand(const char* text, int tag, const QS
     m_operationTag = tag;
     m_busy = 1;
     std::uint32_t error = 0;
-    m_runningCommand = CurrentDriverQueue().queueCommand(m_host.GetSafeHwnd(), text, tag, title.toStdString().c_str(), &error);
+    m_runningCommand =
+        CurrentDriverQueue().queueCommand(m_host.GetSafeHwnd(), text, tag, title.toStdString().c_str(), &error);
     if (!m_runningCommand)
         m_busy = 0;
     return m_runningCommand;
@@ -514,9 +524,8 @@ CommandId DriverConnection::sendFrameCommand(const char* text, int tag, const QS
 
 CommandId DriverConnection::sendLockCommand(int tag)
 {
-    return tag == ConnectionTag::LockEnable
-             ? sendFrameCommand("KP0\r", tag, tr("Send password lock enable command"))
-             : sendFrameCommand("KP1\r", tag, tr("Send password lock disable command"));
+    return tag == ConnectionTag::LockEnable ? sendFrameCommand("KP0\r", tag, tr("Send password lock enable command"))
+                                            : sendFrameCommand("KP1\r", tag, tr("Send password lock disable command"));
 }
 
 CommandId DriverConnection::OnPasswordLockEnable()
@@ -554,7 +563,8 @@ DriverConnection::SwitchStep DriverConnection::SwitchConnectionSteps(int target)
         } else if (connected) {
             model::CDataFile& store = m_app.m_dataFile;
             const std::string identification = CurrentDriverQueue().driverIdentification();
-            if (!store.m_documentModelInfo.empty() && model::CompareModelInfo(identification, store.m_documentModelInfo) != 0) {
+            if (!store.m_documentModelInfo.empty() &&
+                model::CompareModelInfo(identification, store.m_documentModelInfo) != 0) {
                 if (store.m_newDocument != 1) {
                     const int answer = AppMessageBox(
                         m_host.GetSafeHwnd(),

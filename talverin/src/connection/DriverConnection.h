@@ -14,8 +14,8 @@
 #pragma once
 
 #include "connection/ConnectionRules.h"
-#include "connection/WaitDialogInfo.h"
 #include "connection/SleepInhibitor.h"
+#include "connection/WaitDialogInfo.h"
 
 #include <platform/sync.h>
 #include <platform/types.h>
@@ -219,12 +219,12 @@ private:
     int m_busy = 0;
     plat::UINT m_repostCommand = 0;
     PortRecord* m_portRecord = nullptr;
-    int m_lockMenuState = 1;       // 32851 checked at start
-    bool m_savedModified = false;  // the document's modified flag when the port answered
-    int m_readAgain = 0;           // a read-all was cancelled or failed while connecting
+    int m_lockMenuState = 1;      // 32851 checked at start
+    bool m_savedModified = false; // the document's modified flag when the port answered
+    int m_readAgain = 0;          // a read-all was cancelled or failed while connecting
     std::optional<std::pair<plat::WPARAM, QString>> m_failureContents; // a WM_COMM_ERROR event's reason
-    bool m_markedDifferent = false; // the driver's identification differs from the document's
-    bool m_afterReadAll = false;   // the next finishing pass follows this connection's read-all
+    bool m_markedDifferent = false;  // the driver's identification differs from the document's
+    bool m_afterReadAll = false;     // the next finishing pass follows this connection's read-all
     bool m_lineGoneReported = false; // this connection's device went and the user was told
     int m_connectedOnce = 0;
     ConnectionHooks m_hooks;

@@ -50,7 +50,8 @@ bool DriverConnection::CloseConnection()
         } else if (AppMessageBox(m_host.GetSafeHwnd(),
                                  tr("Currrently connected to the driver.\nYou must terminate connection before "
                                     "exiting application."),
-                                 tr("Must terminate connection"), plat::MB_OKCANCEL | plat::MB_ICONWARNING) != plat::IDOK) {
+                                 tr("Must terminate connection"),
+                                 plat::MB_OKCANCEL | plat::MB_ICONWARNING) != plat::IDOK) {
             return false;
         }
         m_app.m_askBeforeSave = 1;
@@ -94,7 +95,8 @@ bool DriverConnection::CloseConnection()
         for (;;) {
             const std::uint32_t monitor = model::GetCommEventState();
             if (monitor == COMM_MONITOR_CONNECTION_LOST || monitor == COMM_MONITOR_PORT_CLOSED ||
-                m_closeEvent->isSet() || m_host.IsDestroyed() || CurrentDriverQueue().recordCount(QueueRecords::All) < 0)
+                m_closeEvent->isSet() || m_host.IsDestroyed() ||
+                CurrentDriverQueue().recordCount(QueueRecords::All) < 0)
                 break;
             if (plat::qt::PumpAllPending() == 0)
                 plat::Sleep(10);
@@ -107,7 +109,8 @@ bool DriverConnection::CloseConnection()
         m_operationTag = 0;
         if (IsConnected()) {
             SetTerminalWritable(true);
-            SendToViews({VIEW_TERMINAL, VIEW_OSCILLO, VIEW_IO, VIEW_CHANNEL}, WM_COMM_STATE_CHANGED, 1, CommState::Restored);
+            SendToViews({VIEW_TERMINAL, VIEW_OSCILLO, VIEW_IO, VIEW_CHANNEL}, WM_COMM_STATE_CHANGED, 1,
+                        CommState::Restored);
             m_connectionPhase = Phase::Connected;
             hideWait();
             m_app.m_askBeforeSave = 1;
@@ -134,7 +137,8 @@ void DriverConnection::EndWithoutQuestions()
     m_host.ClearCommandBar();
     if (answering) {
         const std::uint64_t start = plat::GetTickCount64();
-        const bool lineMode = currentView() != VIEW_TERMINAL || CurrentDriverQueue().setModeWhenDrained(m_host.GetSafeHwnd(), 0);
+        const bool lineMode =
+            currentView() != VIEW_TERMINAL || CurrentDriverQueue().setModeWhenDrained(m_host.GetSafeHwnd(), 0);
         if (lineMode && sendFrameCommand("TA/HI\r", ConnectionTag::AlarmHistory, tr("Monitor alarm history"))) {
             // Its reply closes the port (phase 0).
             while (m_connectionPhase == Phase::Disconnecting && plat::GetTickCount64() - start < kEndReplyLimitMs) {

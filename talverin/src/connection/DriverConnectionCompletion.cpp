@@ -110,9 +110,7 @@ LRESULT DriverConnection::OnCommCommand(WPARAM event, LPARAM commandId)
         return 0;
     }
     switch (tag) {
-    case ConnectionTag::LockQuery:
-        onLockQueryReply(id);
-        break;
+    case ConnectionTag::LockQuery: onLockQueryReply(id); break;
     case ConnectionTag::LockEnable:
     case ConnectionTag::LockDisable:
         CurrentDriverQueue().removeCommand(id);
@@ -134,9 +132,7 @@ LRESULT DriverConnection::OnCommCommand(WPARAM event, LPARAM commandId)
         m_operationTag = ConnectionTag::SaveReady;
         plat::PostMessage(m_host.GetSafeHwnd(), plat::WM_COMMAND, m_repostCommand, 0);
         break;
-    default:
-        CurrentDriverQueue().removeCommand(id);
-        break;
+    default: CurrentDriverQueue().removeCommand(id); break;
     }
     return 0;
 }
@@ -289,8 +285,7 @@ void DriverConnection::onReadAllDone(int tag, CommandId id)
         restoreCommandMode();
         plat::PostMessage(m_host.GetSafeHwnd(), plat::WM_COMMAND, ID_APP_EXIT, 0);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -406,9 +401,7 @@ LRESULT DriverConnection::OnWaitCancel(WPARAM, LPARAM tag)
         m_busy = 0;
         m_readAgain = 1;
         [[fallthrough]];
-    case 0:
-        plat::PostMessage(m_host.GetSafeHwnd(), WM_CONNECTION_STATE, 0, DisconnectReason::Declined);
-        break;
+    case 0: plat::PostMessage(m_host.GetSafeHwnd(), WM_CONNECTION_STATE, 0, DisconnectReason::Declined); break;
     case ConnectionTag::ReadAllTerminal:
         CurrentDriverQueue().abortCommand(m_runningCommand);
         m_busy = 0;
@@ -436,8 +429,7 @@ LRESULT DriverConnection::OnWaitCancel(WPARAM, LPARAM tag)
         restoreCommandMode();
         m_window.setEnabled(true);
         break;
-    default:
-        break;
+    default: break;
     }
     return 1;
 }
@@ -452,8 +444,7 @@ bool DriverConnection::HoldCommandWhileConnected(plat::UINT id)
         return true;
     switch (m_operationTag) {
     case ConnectionTag::SaveReadAll:
-    case ConnectionTag::SaveAlarmHistory:
-        return false;
+    case ConnectionTag::SaveAlarmHistory: return false;
     case ConnectionTag::SaveAlarms:
         m_repostCommand = id;
         ReadAlarmHistory(ConnectionTag::SaveAlarmHistory, false);

@@ -200,8 +200,8 @@ LRESULT DriverConnection::OnChangeBaudRate(WPARAM toCapture, LPARAM changedFlag)
     if (!m_portRecord) {
         if (changed)
             *changed = 0;
-        AppMessageBox(m_host.GetSafeHwnd(), tr("Port is disconnected.\nConnect and then re-try."), tr("Baud rate change error"),
-                      kWarning);
+        AppMessageBox(m_host.GetSafeHwnd(), tr("Port is disconnected.\nConnect and then re-try."),
+                      tr("Baud rate change error"), kWarning);
         return COMM_ERR_NOT_OPEN;
     }
     const plat::DWORD portRate = m_portRecord->Dcb().BaudRate;

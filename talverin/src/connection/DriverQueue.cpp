@@ -34,8 +34,7 @@ Completion DriverQueue::completion(plat::WPARAM event, CommandId id)
 bool DriverQueue::retry(CommandId id, RetryPolicy policy)
 {
     switch (policy) {
-    case RetryPolicy::Standard:
-        return ++m_retries <= kRetryLimit && resumeCommand(id) == COMM_OK;
+    case RetryPolicy::Standard: return ++m_retries <= kRetryLimit && resumeCommand(id) == COMM_OK;
     case RetryPolicy::ChannelEditor:
         if (++m_retries < kRetryLimit) {
             resumeCommand(id);

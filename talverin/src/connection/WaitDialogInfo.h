@@ -13,11 +13,11 @@ class Event;
 namespace talverin {
 
 struct WaitDialogInfo {
-    const char* text = nullptr;              // UTF-8; null shows no text
-    plat::HWND notify = nullptr;             // gets the cancel message; null: nobody
+    const char* text = nullptr;  // UTF-8; null shows no text
+    plat::HWND notify = nullptr; // gets the cancel message; null: nobody
     plat::UINT cancelMessage = WM_WAIT_CANCEL;
-    plat::LPARAM cancelTag = 0;              // the cancel message's lParam
-    plat::Event* cancelEvent = nullptr;      // when given, Cancel only sets it
+    plat::LPARAM cancelTag = 0;         // the cancel message's lParam
+    plat::Event* cancelEvent = nullptr; // when given, Cancel only sets it
     int reserved[2] = {0, 0};
 };
 

@@ -28,7 +28,8 @@ public:
     plat::LONG UpdateOscilloData(void* lpCHData, plat::LONG lngDataCount, plat::LONG lngTime, plat::LONG lngRes) const;
     plat::LONG SetGuidLine(plat::LONG nID, plat::LONG lngPosition, plat::BOOL bShow) const;
     // lngMode: 0, or the address of the caller's packed panel bitmap drawn beside the face.
-    plat::LONG SaveBitmapFile(const char* lpStrFileName, plat::LONG lngWX, plat::LONG lngWY, std::intptr_t lngMode) const;
+    plat::LONG SaveBitmapFile(const char* lpStrFileName, plat::LONG lngWX, plat::LONG lngWY,
+                              std::intptr_t lngMode) const;
     plat::BOOL LockPaint(plat::BOOL bLock) const;
     void Redraw(plat::BOOL bUpdateNow) const;
     plat::LONG DrawMode(plat::LONG mode) const;

@@ -20,7 +20,8 @@ public:
     void SetArrow(plat::LONG value) const;
     plat::LONG GetBackColor() const;
     void SetBackColor(plat::LONG colour) const;
-    plat::LONG AddCursor(plat::LONG cursorid, plat::LONG value, plat::LONG vmin, plat::LONG vmax, plat::LONG color) const;
+    plat::LONG AddCursor(plat::LONG cursorid, plat::LONG value, plat::LONG vmin, plat::LONG vmax,
+                         plat::LONG color) const;
     plat::LONG GetValue(plat::LONG id) const;
     plat::LONG ShowCursor(plat::LONG id, plat::LONG showmode) const;
     plat::LONG SetValue(plat::LONG id, plat::LONG newvalue) const;

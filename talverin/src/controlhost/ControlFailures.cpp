@@ -76,10 +76,9 @@ void showPending()
     State& s = state();
     if (s.pending.isEmpty())
         return;
-    const QString advice =
-        s.pending.size() == 1
-            ? translate("Rebuild the program or register the control with talverin-regcontrols.")
-            : translate("Rebuild the program or register the controls with talverin-regcontrols.");
+    const QString advice = s.pending.size() == 1
+                               ? translate("Rebuild the program or register the control with talverin-regcontrols.")
+                               : translate("Rebuild the program or register the controls with talverin-regcontrols.");
     const QString text = s.pending.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + advice;
     s.pending.clear();
     AppMessageBox(model::GetMainWindow(), text, translate("Controls"), plat::MB_OK | plat::MB_ICONWARNING);
@@ -109,8 +108,7 @@ QString ControlFailureText(std::string_view clsid, const comp::CreateResult& fai
         return translate("The %1 control could not be loaded: it is not registered in %2.")
             .arg(name, QString::fromStdString(comp::Registry::defaultPath()));
     }
-    case comp::CreateProblem::FileMissing:
-        return translate(missing).arg(name, file);
+    case comp::CreateProblem::FileMissing: return translate(missing).arg(name, file);
     case comp::CreateProblem::CannotLoad:
         return translate("The %1 control could not be loaded: %2 cannot be loaded (%3).")
             .arg(name, file, QString::fromStdString(failure.detail));

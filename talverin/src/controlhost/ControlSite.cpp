@@ -35,7 +35,8 @@ ControlSite::~ControlSite()
         }
         comp::Control* control = m_control.release();
         if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [control] { delete control; }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                app, [control] { delete control; }, Qt::QueuedConnection);
         return;
     }
     m_control.reset();
@@ -44,8 +45,8 @@ ControlSite::~ControlSite()
 comp::Result ControlSite::invoke(comp::DISPID id, comp::InvokeKind kind, std::span<const comp::Variant> args)
 {
     if (!m_control) {
-        comp::logLine("control " + std::to_string(m_controlId) + " has no control object; dispid "
-                      + std::to_string(id) + " not called");
+        comp::logLine("control " + std::to_string(m_controlId) + " has no control object; dispid " +
+                      std::to_string(id) + " not called");
         m_lastStatus = comp::E_POINTER;
         return comp::Result::error(comp::E_POINTER);
     }

@@ -34,7 +34,8 @@ public:
     comp::HRESULT lastStatus() const;
 
 protected:
-    comp::Variant invokeHelper(comp::DISPID id, comp::InvokeKind kind, std::initializer_list<comp::Variant> args = {}) const;
+    comp::Variant invokeHelper(comp::DISPID id, comp::InvokeKind kind,
+                               std::initializer_list<comp::Variant> args = {}) const;
     comp::Variant call(comp::DISPID id, std::initializer_list<comp::Variant> args = {}) const
     {
         return invokeHelper(id, comp::InvokeKind::Method, args);

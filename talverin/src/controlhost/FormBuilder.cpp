@@ -72,13 +72,13 @@ FormBuildResult BuildForm(QWidget* form, const FormTemplate& tpl, const EventSin
             PlaceMissingControlNote(form, rect, item.clsid);
             if (r.ok()) {
                 r.failedControlId = item.id;
-                r.error = QCoreApplication::translate("FormBuilder",
-                                                      "Control %1 (%2 %3) of dialog %4 cannot be created: %5")
-                              .arg(item.id)
-                              .arg(className(item.clsid),
-                                   QString::fromUtf8(item.clsid.data(), static_cast<int>(item.clsid.size())))
-                              .arg(tpl.dialogId)
-                              .arg(QString::fromStdString(earlier->second));
+                r.error =
+                    QCoreApplication::translate("FormBuilder", "Control %1 (%2 %3) of dialog %4 cannot be created: %5")
+                        .arg(item.id)
+                        .arg(className(item.clsid),
+                             QString::fromUtf8(item.clsid.data(), static_cast<int>(item.clsid.size())))
+                        .arg(tpl.dialogId)
+                        .arg(QString::fromStdString(earlier->second));
             }
             continue;
         }

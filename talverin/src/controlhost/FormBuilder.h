@@ -19,8 +19,8 @@ class ControlSite;
 class EventSinkMap;
 
 struct FormBuildResult {
-    QString error;           // empty on success
-    int failedControlId = 0; // the first control that could not be made
+    QString error;                   // empty on success
+    int failedControlId = 0;         // the first control that could not be made
     std::vector<ControlSite*> sites; // the controls that were made
 
     bool ok() const { return error.isEmpty(); }

@@ -20,13 +20,13 @@ FormTemplate oscilloscope()
     FormTemplate t{130, {}};
     t.items = {
         {1003, scope, {16, 10, 190, 120}, {}},
-        {1126, slider, {13, 3, 196, 7}, {}},   // time cursors A and B, above the scope
-        {1127, slider, {9, 7, 7, 126}, vertical}, // channel zero lines, left
-        {1128, slider, {13, 130, 196, 7}, {}}, // trigger position, below
+        {1126, slider, {13, 3, 196, 7}, {}},        // time cursors A and B, above the scope
+        {1127, slider, {9, 7, 7, 126}, vertical},   // channel zero lines, left
+        {1128, slider, {13, 130, 196, 7}, {}},      // trigger position, below
         {1129, slider, {206, 7, 7, 126}, vertical}, // channel marks and trigger level, right
-        {1038, slider, {44, 164, 120, 10}, {}}, // horizontal position
-        {1036, slider, {44, 178, 120, 10}, {}}, // time per division
-        {1033, slider, {44, 192, 120, 10}, {}}, // samples per division
+        {1038, slider, {44, 164, 120, 10}, {}},     // horizontal position
+        {1036, slider, {44, 178, 120, 10}, {}},     // time per division
+        {1033, slider, {44, 192, 120, 10}, {}},     // samples per division
     };
     for (int ch = 0; ch < 4; ++ch) // channel scales
         t.items.push_back({1021 + ch, slider, {334, 140 + ch * 12, 22, 9}, {}});
@@ -46,8 +46,8 @@ FormTemplate pinRows()
             initial.set("ViewMode", Variant::fromI4(0));
             initial.set("Name", Variant::fromString(""));
         }
-        t.items.push_back({2900 + pin, ctl::kZRCN2Identity.clsid, {7 + column * 170, 7 + row * 13, 160, 12},
-                           std::move(initial)});
+        t.items.push_back(
+            {2900 + pin, ctl::kZRCN2Identity.clsid, {7 + column * 170, 7 + row * 13, 160, 12}, std::move(initial)});
     }
     return t;
 }

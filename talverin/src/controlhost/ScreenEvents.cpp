@@ -16,26 +16,25 @@ namespace sl = ctl::zrslider;
 namespace te = ctl::zrtermed;
 
 constexpr EventSubscription kParam[] = {
-    {1234, 1234, p::OnParamChange, false}, {1234, 1234, p::QueryUpdate, false},
-    {1234, 1234, p::CtrlHelp, false},      {1234, 1234, p::ItemSelect, false},
-    {1234, 1234, p::SetStrChange, false},  {1234, 1234, p::IsConnected, false},
+    {1234, 1234, p::OnParamChange, false}, {1234, 1234, p::QueryUpdate, false},  {1234, 1234, p::CtrlHelp, false},
+    {1234, 1234, p::ItemSelect, false},    {1234, 1234, p::SetStrChange, false}, {1234, 1234, p::IsConnected, false},
 };
 
 constexpr EventSubscription kIO[] = {
-    {2901, 2950, io::RButtonDown, true}, {2901, 2950, io::ABGCClick, true}, {2901, 2950, io::Change, true},
+    {2901, 2950, io::RButtonDown, true}, {2901, 2950, io::ABGCClick, true},    {2901, 2950, io::Change, true},
     {2901, 2950, io::CtrlHelp, true},    {2901, 2950, io::ShowToolBars, true},
 };
 
 constexpr EventSubscription kOscillo[] = {
-    {1003, 1003, ctl::zroscillo::Notify, false},
-    {1126, 1126, sl::OnChanging, false}, {1126, 1126, sl::OnSliderDblClk, false},
-    {1127, 1127, sl::OnChanging, false}, {1127, 1127, sl::OnSliderDblClk, false},
-    {1128, 1128, sl::OnChanging, false}, {1128, 1128, sl::OnSliderDblClk, false}, {1128, 1128, sl::OnChanged, false},
-    {1129, 1129, sl::OnChanging, false}, {1129, 1129, sl::OnSliderDblClk, false}, {1129, 1129, sl::OnChanged, false},
-    {1033, 1033, sl::OnChanging, false}, {1033, 1033, sl::OnChanged, false},
-    {1036, 1036, sl::OnChanging, false}, {1036, 1036, sl::OnChanged, false},
-    {1038, 1038, sl::OnChanging, false}, {1038, 1038, sl::OnChanged, false},
-    {1021, 1024, sl::OnChanging, true},
+    {1003, 1003, ctl::zroscillo::Notify, false}, {1126, 1126, sl::OnChanging, false},
+    {1126, 1126, sl::OnSliderDblClk, false},     {1127, 1127, sl::OnChanging, false},
+    {1127, 1127, sl::OnSliderDblClk, false},     {1128, 1128, sl::OnChanging, false},
+    {1128, 1128, sl::OnSliderDblClk, false},     {1128, 1128, sl::OnChanged, false},
+    {1129, 1129, sl::OnChanging, false},         {1129, 1129, sl::OnSliderDblClk, false},
+    {1129, 1129, sl::OnChanged, false},          {1033, 1033, sl::OnChanging, false},
+    {1033, 1033, sl::OnChanged, false},          {1036, 1036, sl::OnChanging, false},
+    {1036, 1036, sl::OnChanged, false},          {1038, 1038, sl::OnChanging, false},
+    {1038, 1038, sl::OnChanged, false},          {1021, 1024, sl::OnChanging, true},
 };
 
 constexpr EventSubscription kTerminal[] = {
@@ -45,12 +44,30 @@ constexpr EventSubscription kTerminal[] = {
 
 } // namespace
 
-std::span<const EventSubscription> ViewParamEvents() { return kParam; }
-std::span<const EventSubscription> CommandWndEvents() { return kParam; }
-std::span<const EventSubscription> ViewIOEvents() { return kIO; }
-std::span<const EventSubscription> ViewOscilloEvents() { return kOscillo; }
-std::span<const EventSubscription> ViewTerminalEvents() { return kTerminal; }
-std::span<const EventSubscription> TerminalDlgEvents() { return kTerminal; }
+std::span<const EventSubscription> ViewParamEvents()
+{
+    return kParam;
+}
+std::span<const EventSubscription> CommandWndEvents()
+{
+    return kParam;
+}
+std::span<const EventSubscription> ViewIOEvents()
+{
+    return kIO;
+}
+std::span<const EventSubscription> ViewOscilloEvents()
+{
+    return kOscillo;
+}
+std::span<const EventSubscription> ViewTerminalEvents()
+{
+    return kTerminal;
+}
+std::span<const EventSubscription> TerminalDlgEvents()
+{
+    return kTerminal;
+}
 
 EventSinkMap MakeEventSinkMap(std::span<const EventSubscription> table, SubscriptionHandler handler)
 {

@@ -14,7 +14,7 @@ namespace talverin {
 namespace {
 
 constexpr plat::COLORREF kRunningFill = 0xFFFF00; // cyan
-constexpr int kCaptionMargin = 8;                  // pixels beside a caption, both sides together
+constexpr int kCaptionMargin = 8;                 // pixels beside a caption, both sides together
 
 } // namespace
 
@@ -33,11 +33,9 @@ CCommandBar::CCommandBar(const std::array<ExtBarEntry, kButtonCount>& entries, Q
         m_actions[i] = new QAction(caption.replace(QLatin1Char('&'), QLatin1String("&&")), this);
         // At least the template's size, wider when the user's caption needs it.
         const int captionWidth = fontMetrics().horizontalAdvance(caption) + kCaptionMargin;
-        m_buttons[i] = new OwnerDrawButton(IDC_FIRST + i, QSize(std::max(size.width(), captionWidth), size.height()),
-                                           [this](OwnerDrawButton& b, const plat::qt::DrawItemInfo& item) {
-                                               drawButton(b, item);
-                                           },
-                                           this);
+        m_buttons[i] = new OwnerDrawButton(
+            IDC_FIRST + i, QSize(std::max(size.width(), captionWidth), size.height()),
+            [this](OwnerDrawButton& b, const plat::qt::DrawItemInfo& item) { drawButton(b, item); }, this);
         m_buttons[i]->setDefaultAction(m_actions[i]);
         m_actions[i]->setEnabled(m_entries[i].hasCommand);
         addWidget(m_buttons[i]);

@@ -142,14 +142,9 @@ plat::LRESULT CConnectionBar::OnCommMonitor(plat::WPARAM code, plat::LPARAM valu
         break;
     case COMM_MONITOR_BAUD_STARTED:
     case COMM_MONITOR_BAUD_DONE:
-    case COMM_MONITOR_BAUD_FAILED:
-        plat::PostMessage(m_mainWindow, WM_BAUD_CHANGE_STATE, code, value);
-        break;
-    case COMM_MONITOR_RECORDS_REMOVED:
-        plat::PostMessage(m_mainWindow, WM_COMMAND_TOOL_REPLY, 0, value);
-        break;
-    default:
-        break;
+    case COMM_MONITOR_BAUD_FAILED: plat::PostMessage(m_mainWindow, WM_BAUD_CHANGE_STATE, code, value); break;
+    case COMM_MONITOR_RECORDS_REMOVED: plat::PostMessage(m_mainWindow, WM_COMMAND_TOOL_REPLY, 0, value); break;
+    default: break;
     }
     return 0;
 }
@@ -170,14 +165,14 @@ void CConnectionBar::drawLamp(OwnerDrawButton& lamp, const plat::qt::DrawItemInf
         plat::qt::SetTimer(this, static_cast<plat::UINT_PTR>(lamp.id()), kLampMs);
     }
     const QColor fill = (m_lampsLit & bit) ? plat::ColorFromColorRef(kLampActive) : ButtonFaceColor();
-    plat::qt::DrawFlatCell(lamp.text(), item, 0, fill, plat::ColorFromColorRef(plat::SystemColorRef(plat::COLOR_BTNSHADOW)),
+    plat::qt::DrawFlatCell(lamp.text(), item, 0, fill,
+                           plat::ColorFromColorRef(plat::SystemColorRef(plat::COLOR_BTNSHADOW)),
                            plat::ColorFromColorRef(plat::SystemColorRef(plat::COLOR_3DLIGHT)), false);
 }
 
 void CConnectionBar::drawButton(OwnerDrawButton& button, const plat::qt::DrawItemInfo& item)
 {
-    const bool lit = button.id() == IDC_CONNECT ? CurrentDriverQueue().isConnected()
-                                                : m_displayState == kDisconnected;
+    const bool lit = button.id() == IDC_CONNECT ? CurrentDriverQueue().isConnected() : m_displayState == kDisconnected;
     if (lit) {
         // The lit button shows the state and is the disabled one of the pair: greyed (or a dark
         // theme's light) text would vanish into the light green.

@@ -35,15 +35,16 @@ CDebugDlg::CDebugDlg(QWidget* parent) : QDialog(parent)
     setObjectName(QString::number(IDD));
     setWindowTitle(tr("Debug window"));
     setModal(false);
-    m_bridge = std::make_unique<plat::qt::WindowBridge>(this, [this](plat::HWND, plat::UINT m, plat::WPARAM w, plat::LPARAM) {
-        if (m == plat::WM_TIMER && w == kTimerId) {
-            if (m_auto->isChecked())
-                OnList();
-            else
-                plat::KillTimer(GetSafeHwnd(), kTimerId);
-        }
-        return plat::LRESULT{0};
-    });
+    m_bridge =
+        std::make_unique<plat::qt::WindowBridge>(this, [this](plat::HWND, plat::UINT m, plat::WPARAM w, plat::LPARAM) {
+            if (m == plat::WM_TIMER && w == kTimerId) {
+                if (m_auto->isChecked())
+                    OnList();
+                else
+                    plat::KillTimer(GetSafeHwnd(), kTimerId);
+            }
+            return plat::LRESULT{0};
+        });
 
     m_log = new QPlainTextEdit(this);
     m_log->setObjectName(QString::number(IDC_LOG));
@@ -103,10 +104,8 @@ void CDebugDlg::OnList()
     for (int i = 0; i < static_cast<int>(ids.size()); ++i) {
         const CommandId id = ids[static_cast<std::size_t>(i)];
         const auto param = static_cast<qulonglong>(queue.commandTag(id));
-        const QString line = QStringLiteral("%1:ID=%2, Param=%3")
-                                 .arg(i, 3, 10, QLatin1Char('0'))
-                                 .arg(id)
-                                 .arg(param, 0, 16);
+        const QString line =
+            QStringLiteral("%1:ID=%2, Param=%3").arg(i, 3, 10, QLatin1Char('0')).arg(id).arg(param, 0, 16);
         m_ids->addItem(line, id);
         appendLog(line + QStringLiteral("\r\n"));
     }
@@ -122,8 +121,8 @@ void CDebugDlg::OnShow()
     const std::string text = CurrentDriverQueue().commandLine(id, kCommandTextSize);
     if (text.empty())
         return;
-    appendLog(tr("Sent data") + QStringLiteral(":---->\r\n") + QString::fromStdString(text)
-              + QStringLiteral("<----------------\r\n"));
+    appendLog(tr("Sent data") + QStringLiteral(":---->\r\n") + QString::fromStdString(text) +
+              QStringLiteral("<----------------\r\n"));
 }
 
 void CDebugDlg::OnRemove()

@@ -1,16 +1,16 @@
 #include "frame/CMainFrame.h"
 
-#include "connection/DriverConnection.h"
-#include "common/DocumentAccess.h"
-#include "frame/FrameProgram.h"
-#include "frame/RecentFileList.h"
 #include "common/AppMessages.h"
 #include "common/CommandIds.h"
+#include "common/DocumentAccess.h"
 #include "connection/CBusyDlg.h"
 #include "connection/ConnectionRules.h"
+#include "connection/DriverConnection.h"
 #include "frame/CStartDlg.h"
+#include "frame/FrameProgram.h"
 #include "frame/HelpWindow.h"
 #include "frame/PortMenu.h"
+#include "frame/RecentFileList.h"
 #include "frame/UpdatePassTrigger.h"
 #include "report/ReportPrinting.h"
 #include "screens/CViewBase.h"
@@ -128,7 +128,7 @@ LRESULT CMainFrame::WindowProc(plat::UINT message, WPARAM wParam, LPARAM lParam)
         const auto id = static_cast<plat::UINT>(wParam & 0xFFFF);
         CViewBase* view = GetView(m_currentView);
         const bool ran = view && view->Commands().contains(id) ? view->Commands().handleCommandMessage(wParam, lParam)
-                                                                 : m_commands.handleCommandMessage(wParam, lParam);
+                                                               : m_commands.handleCommandMessage(wParam, lParam);
         if (ran && !m_destroyed)
             UpdateBars();
         return ran ? 1 : 0;
@@ -145,8 +145,9 @@ LRESULT CMainFrame::WindowProc(plat::UINT message, WPARAM wParam, LPARAM lParam)
 
 QString CMainFrame::HelpTopicPage()
 {
-    return plat::IsJapanese() ? QString::fromUtf8("_RESOURCE/1_1_1_\xE3\x81\xAF\xE3\x81\x98\xE3\x82\x81\xE3\x81\xAB.htm")
-                              : QStringLiteral("_RESOURCE/1_1_1_introduction.htm");
+    return plat::IsJapanese()
+               ? QString::fromUtf8("_RESOURCE/1_1_1_\xE3\x81\xAF\xE3\x81\x98\xE3\x82\x81\xE3\x81\xAB.htm")
+               : QStringLiteral("_RESOURCE/1_1_1_introduction.htm");
 }
 
 HelpWindow& CMainFrame::helpWindow()

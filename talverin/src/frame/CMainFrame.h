@@ -92,7 +92,7 @@ public:
     QAction* PrintItem() const { return m_printItem; } // File > Print; merged popups go before it
     QToolBar* ToolBar() const { return m_toolBar; }
     QLabel* MessagePane() const { return m_messagePane; } // the status bar's message pane
-    FrameSnapshot Snapshot() const; // what the commands' update rules read
+    FrameSnapshot Snapshot() const;                       // what the commands' update rules read
     // The rule of a frame command whose handler comes later: Commands().add(id, handler, CommandRule()).
     plat::qt::CommandTable::UpdateRule CommandRule();
     // A menu of the menu bar, attached to the command table, and an item for a command (in the
@@ -132,7 +132,7 @@ public:
 
     // A page of the help folder (or an absolute path) at the anchor; a missing page says so.
     void ShowHelp(const QString& page, const QString& anchor = {}) override;
-    void ShowHelpSearch(); // the help window with its find field
+    void ShowHelpSearch();          // the help window with its find field
     static QString HelpTopicPage(); // the contents page (its Japanese twin for 1041)
     HelpWindow* GetHelpWindow() const { return m_help; }
 

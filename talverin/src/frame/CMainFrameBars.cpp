@@ -1,14 +1,14 @@
 // The frame's bars, its Setting menu with the ports, the start screen and the command bar's sends.
 #include "frame/CMainFrame.h"
 
-#include "connection/DriverConnection.h"
-#include "connection/DriverQueue.h"
-#include "frame/FrameProgram.h"
 #include "common/AppMessages.h"
 #include "common/CommandIds.h"
+#include "connection/DriverConnection.h"
+#include "connection/DriverQueue.h"
 #include "frame/CCommandBar.h"
 #include "frame/CConnectionBar.h"
 #include "frame/CStartDlg.h"
+#include "frame/FrameProgram.h"
 #include "frame/PortMenu.h"
 #include "frame/StartScreenRules.h"
 #include "screens/CViewBase.h"
@@ -58,7 +58,8 @@ void CMainFrame::buildSettingMenu()
 
 void CMainFrame::createBars()
 {
-    m_connectionBar = new CConnectionBar(GetSafeHwnd(), [this] { return m_app.m_transferRunning != 0; }, this);
+    m_connectionBar = new CConnectionBar(
+        GetSafeHwnd(), [this] { return m_app.m_transferRunning != 0; }, this);
     addToolBar(Qt::TopToolBarArea, m_connectionBar);
     m_commands.bind(IDC_BAR_CONNECT, m_connectionBar->ConnectAction());
     m_commands.bind(IDC_BAR_DISCONNECT, m_connectionBar->DisconnectAction());
@@ -114,7 +115,8 @@ bool CMainFrame::commandBarButtonEnabled(int index) const
     if (IsTransferDialogOpen() && !IsTransferDialogVisible())
         return m_commandBar->Action(index)->isEnabled();
     return m_commandBar->HasCommand(index) && m_connectionBar->GetDisplayState() == CConnectionBar::kConnected &&
-           !m_connection->m_baudChangeBusy && !IsTransferDialogOpen() && !m_switching && !IsHoldingStep(m_connection->m_connectionPhase);
+           !m_connection->m_baudChangeBusy && !IsTransferDialogOpen() && !m_switching &&
+           !IsHoldingStep(m_connection->m_connectionPhase);
 }
 
 void CMainFrame::destroyBars()

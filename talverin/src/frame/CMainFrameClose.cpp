@@ -2,20 +2,20 @@
 // path, and the window placements and bar layout kept in the settings file.
 #include "frame/CMainFrame.h"
 
-#include "frame/FrameProgram.h"
-#include "common/DocumentAccess.h"
 #include "common/AppMessageBox.h"
 #include "common/AppMessages.h"
 #include "common/CommandIds.h"
+#include "common/DocumentAccess.h"
 #include "connection/CBusyDlg.h"
 #include "connection/ConnectionRules.h"
+#include "connection/DriverConnection.h"
 #include "frame/CCommandBar.h"
 #include "frame/CConnectionBar.h"
 #include "frame/FramePlacement.h"
+#include "frame/FrameProgram.h"
 #include "frame/PortMenu.h"
 #include "screens/CViewBase.h"
 #include "screens/TerminalWindowBase.h"
-#include "connection/DriverConnection.h"
 
 #include <model/CommandSupport.h>
 #include <platform/clock.h>

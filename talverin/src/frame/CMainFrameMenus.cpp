@@ -1,19 +1,19 @@
 // The frame's menu bar, tool bar and status bar, and the update rules of its commands.
 #include "frame/CMainFrame.h"
 
-#include "frame/FrameProgram.h"
-#include "common/DocumentAccess.h"
-#include "frame/RecentFileList.h"
 #include "common/AppMessageBox.h"
 #include "common/AppMessages.h"
 #include "common/CommandIds.h"
+#include "common/DocumentAccess.h"
 #include "common/WidgetHelpers.h"
+#include "connection/DriverConnection.h"
 #include "frame/CCommandBar.h"
 #include "frame/CConnectionBar.h"
 #include "frame/CDebugDlg.h"
+#include "frame/FrameProgram.h"
+#include "frame/RecentFileList.h"
 #include "screens/CViewBase.h"
 #include "screens/TerminalWindowBase.h"
-#include "connection/DriverConnection.h"
 
 #include <platform/message_box.h>
 #include <platform/messages.h>
@@ -174,8 +174,8 @@ void CMainFrame::buildViewMenu()
     m_viewMenu->addSeparator();
     // Ctrl+1-5 are the keyboard hook's: the captions only show them.
     const std::pair<plat::UINT, QString> screens[] = {
-        {ID_VIEW_OSCILLO, tr("Oscilloscope\tCtrl+1")},         {ID_VIEW_IO, tr("Edit control I/O\tCtrl+2")},
-        {ID_VIEW_PARAM, tr("Edit parameter\tCtrl+3")},         {ID_VIEW_CHANNEL, tr("Edit channel programs\tCtrl+4")},
+        {ID_VIEW_OSCILLO, tr("Oscilloscope\tCtrl+1")}, {ID_VIEW_IO, tr("Edit control I/O\tCtrl+2")},
+        {ID_VIEW_PARAM, tr("Edit parameter\tCtrl+3")}, {ID_VIEW_CHANNEL, tr("Edit channel programs\tCtrl+4")},
         {ID_VIEW_TERMINAL, tr("Terminal\tCtrl+5")},
     };
     for (const auto& [id, text] : screens)
@@ -283,7 +283,8 @@ void CMainFrame::rebuildRecentFiles()
         QString shown = ShortRecentFileName(path, QDir::homePath());
         shown.replace(QLatin1Char('&'), QLatin1String("&&"));
         const auto id = static_cast<plat::UINT>(ID_FILE_MRU_FILE1 + i);
-        QAction* item = AddCommand(m_fileMenu, id, QStringLiteral("&%1 %2").arg(i + 1).arg(shown), {}, m_recentSeparator);
+        QAction* item =
+            AddCommand(m_fileMenu, id, QStringLiteral("&%1 %2").arg(i + 1).arg(shown), {}, m_recentSeparator);
         item->setToolTip(path);
         m_recentActions.push_back(item);
     }
@@ -361,23 +362,37 @@ void CMainFrame::addCommands()
         if (!m_app.GetDocument())
             u.Enable(false);
     };
-    t.add(ID_FILE_NEW, [this] { OnFileNew(); }, rule);
-    t.add(ID_FILE_OPEN, [this] { if (!openRefused()) m_app.OnFileOpen(); }, rule);
+    t.add(
+        ID_FILE_NEW, [this] { OnFileNew(); }, rule);
+    t.add(
+        ID_FILE_OPEN,
+        [this] {
+            if (!openRefused())
+                m_app.OnFileOpen();
+        },
+        rule);
     // While connected the driver's data is read into the document first.
-    t.add(ID_FILE_SAVE, [this] { if (!m_connection->HoldCommandWhileConnected(ID_FILE_SAVE)) m_app.GetDocument()->OnFileSave(); },
-          saveRule);
-    t.add(ID_FILE_SAVE_AS,
-          [this] { if (!m_connection->HoldCommandWhileConnected(ID_FILE_SAVE_AS)) m_app.GetDocument()->OnFileSaveAs(); },
-          saveRule);
+    t.add(
+        ID_FILE_SAVE,
+        [this] {
+            if (!m_connection->HoldCommandWhileConnected(ID_FILE_SAVE))
+                m_app.GetDocument()->OnFileSave();
+        },
+        saveRule);
+    t.add(
+        ID_FILE_SAVE_AS,
+        [this] {
+            if (!m_connection->HoldCommandWhileConnected(ID_FILE_SAVE_AS))
+                m_app.GetDocument()->OnFileSaveAs();
+        },
+        saveRule);
     t.addRange(
         ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + kRecentFileCount - 1,
         [this](plat::UINT id) {
             if (!openRefused())
                 m_app.OnOpenRecentFile(static_cast<int>(id - ID_FILE_MRU_FILE1));
         },
-        [this](CommandUpdate& u) {
-            u.Enable(u.id() - ID_FILE_MRU_FILE1 < m_app.RecentFiles().Paths().size());
-        });
+        [this](CommandUpdate& u) { u.Enable(u.id() - ID_FILE_MRU_FILE1 < m_app.RecentFiles().Paths().size()); });
     addPrintCommands();
     t.add(ID_APP_EXIT, [this] { plat::PostMessage(GetSafeHwnd(), WM_CLOSE, 0, 0); });
     t.add(ID_HELP_INDEX, [this] { ShowHelp(HelpTopicPage()); });
@@ -418,17 +433,24 @@ void CMainFrame::addViewCommands()
 {
     plat::qt::CommandTable& t = m_commands;
     const auto rule = CommandRule();
-    t.addRange(ID_VIEW_OSCILLO, ID_VIEW_TERMINAL, [this](plat::UINT id) { OnScreenCommand(id); }, rule);
-    t.add(ID_VIEW_CONNECTION_BAR, [this] {
-        if (m_connectionBar)
-            m_connectionBar->setVisible(m_connectionBar->isHidden());
-    }, rule);
-    t.add(ID_VIEW_COMMAND_BAR, [this] {
-        if (m_commandBar)
-            m_commandBar->setVisible(m_commandBar->isHidden());
-    }, rule);
-    t.add(ID_TERMINAL_WINDOW, [this] { ShowTerminalWindow(!(m_terminalWindow && m_terminalWindow->isVisible())); },
-          rule);
+    t.addRange(
+        ID_VIEW_OSCILLO, ID_VIEW_TERMINAL, [this](plat::UINT id) { OnScreenCommand(id); }, rule);
+    t.add(
+        ID_VIEW_CONNECTION_BAR,
+        [this] {
+            if (m_connectionBar)
+                m_connectionBar->setVisible(m_connectionBar->isHidden());
+        },
+        rule);
+    t.add(
+        ID_VIEW_COMMAND_BAR,
+        [this] {
+            if (m_commandBar)
+                m_commandBar->setVisible(m_commandBar->isHidden());
+        },
+        rule);
+    t.add(
+        ID_TERMINAL_WINDOW, [this] { ShowTerminalWindow(!(m_terminalWindow && m_terminalWindow->isVisible())); }, rule);
     t.add(ID_DEBUG_WINDOW, [this] {
         // Made once, modeless.
         if (!m_debugDlg)

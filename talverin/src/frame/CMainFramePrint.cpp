@@ -1,11 +1,11 @@
 // The main frame's print commands: the current screen's report handed to the report viewer.
 #include "frame/CMainFrame.h"
 
-#include "connection/DriverConnection.h"
-#include "frame/FrameProgram.h"
 #include "common/AppMessages.h"
 #include "common/CommandIds.h"
 #include "connection/ConnectionRules.h"
+#include "connection/DriverConnection.h"
+#include "frame/FrameProgram.h"
 #include "report/ReportPrinting.h"
 #include "screens/CViewBase.h"
 
@@ -15,16 +15,26 @@ void CMainFrame::addPrintCommands()
 {
     const auto rule = [this](plat::qt::CommandUpdate& u) { u.Enable(CanPrint()); };
     // While connected the driver's data is read into the document first.
-    m_commands.add(ID_FILE_PRINT, [this] { if (!m_connection->HoldCommandWhileConnected(ID_FILE_PRINT)) OnFilePrint(); }, rule);
-    m_commands.add(ID_FILE_PRINT_PREVIEW,
-                   [this] { if (!m_connection->HoldCommandWhileConnected(ID_FILE_PRINT_PREVIEW)) OnFilePrintPreview(); }, rule);
+    m_commands.add(
+        ID_FILE_PRINT,
+        [this] {
+            if (!m_connection->HoldCommandWhileConnected(ID_FILE_PRINT))
+                OnFilePrint();
+        },
+        rule);
+    m_commands.add(
+        ID_FILE_PRINT_PREVIEW,
+        [this] {
+            if (!m_connection->HoldCommandWhileConnected(ID_FILE_PRINT_PREVIEW))
+                OnFilePrintPreview();
+        },
+        rule);
 }
 
 bool CMainFrame::CanPrint() const
 {
     // Not while the terminal screen is entered or left, or a switch reads all data.
-    return ReportPrinting::HasReport(m_currentView)
-           && !IsSwitchStep(m_connection->m_connectionPhase);
+    return ReportPrinting::HasReport(m_currentView) && !IsSwitchStep(m_connection->m_connectionPhase);
 }
 
 void CMainFrame::OnFilePrintPreview()

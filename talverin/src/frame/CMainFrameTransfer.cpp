@@ -2,11 +2,11 @@
 // frame, with the screen and the tool bars disabled and the operation-running flag set meanwhile.
 #include "frame/CMainFrame.h"
 
-#include "connection/DriverConnection.h"
-#include "frame/FrameProgram.h"
 #include "common/CommandIds.h"
+#include "connection/DriverConnection.h"
 #include "frame/CCommandBar.h"
 #include "frame/CConnectionBar.h"
+#include "frame/FrameProgram.h"
 #include "frame/PortMenu.h"
 #include "screens/CViewBase.h"
 #include "transfer/CTransferDlg.h"
@@ -21,9 +21,13 @@ namespace talverin {
 
 void CMainFrame::addTransferCommands()
 {
-    auto rule = [this](plat::qt::CommandUpdate& u) { u.Enable(!m_connection->IsConnected() && m_currentView != VIEW_TERMINAL); };
-    m_commands.add(ID_UPLOAD, [this] { OnTransfer(CTransferDlg::kUpload); }, rule);
-    m_commands.add(ID_DOWNLOAD, [this] { OnTransfer(CTransferDlg::kDownload); }, rule);
+    auto rule = [this](plat::qt::CommandUpdate& u) {
+        u.Enable(!m_connection->IsConnected() && m_currentView != VIEW_TERMINAL);
+    };
+    m_commands.add(
+        ID_UPLOAD, [this] { OnTransfer(CTransferDlg::kUpload); }, rule);
+    m_commands.add(
+        ID_DOWNLOAD, [this] { OnTransfer(CTransferDlg::kDownload); }, rule);
 }
 
 void CMainFrame::OnTransfer(int direction)
@@ -35,7 +39,9 @@ void CMainFrame::OnTransfer(int direction)
     host.connection = m_connection.get();
     host.monitorWindow = m_connectionBar ? m_connectionBar->GetSafeHwnd() : nullptr;
     host.ports = &m_ports->List();
-    host.configurePort = [this](PortRecord& record, plat::HWND parent) { return m_ports->ConfigurePort(record, parent); };
+    host.configurePort = [this](PortRecord& record, plat::HWND parent) {
+        return m_ports->ConfigurePort(record, parent);
+    };
     host.checkPort = [this](const std::string& name) { m_ports->CheckPort(name); };
     CTransferDlg dialog(std::move(host), m_app, direction, this);
     QPointer<QWidget> view = GetView(m_currentView);

@@ -3,18 +3,18 @@
 // current screen (drops, colour changes, its minimum size, reloads).
 #include "frame/CMainFrame.h"
 
-#include "frame/FrameProgram.h"
 #include "common/AppMessageBox.h"
 #include "common/AppMessages.h"
 #include "common/CommandIds.h"
 #include "connection/ConnectionRules.h"
+#include "connection/DriverConnection.h"
 #include "connection/DriverQueue.h"
 #include "frame/CDebugDlg.h"
 #include "frame/CStartDlg.h"
+#include "frame/FrameProgram.h"
 #include "frame/SwitchWait.h"
 #include "screens/CViewBase.h"
 #include "screens/TerminalWindowBase.h"
-#include "connection/DriverConnection.h"
 
 #include <model/CommandSupport.h>
 #include <platform/clock.h>
@@ -120,12 +120,9 @@ bool CMainFrame::SwitchView(int viewId)
     if (m_currentView == VIEW_OSCILLO && m_terminalWindow && m_connection->GetPendingViewId() == 0)
         CurrentDriverQueue().sendText(m_terminalWindow->GetSafeHwnd(), "\r");
     switch (m_connection->SwitchConnectionSteps(viewId)) {
-    case DriverConnection::SwitchStep::Held:
-        return true;
-    case DriverConnection::SwitchStep::Ended:
-        return false;
-    case DriverConnection::SwitchStep::Go:
-        break;
+    case DriverConnection::SwitchStep::Held: return true;
+    case DriverConnection::SwitchStep::Ended: return false;
+    case DriverConnection::SwitchStep::Go: break;
     }
     // The waits from here on, the left screen's own among them, keep the window painted and
     // may be given up.

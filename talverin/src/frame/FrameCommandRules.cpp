@@ -25,10 +25,8 @@ bool HasFrameCommandRule(plat::UINT id)
     case ID_START_OLD_VERSION:
     case ID_VIEW_CONNECTION_BAR:
     case ID_VIEW_COMMAND_BAR:
-    case ID_TERMINAL_WINDOW:
-        return true;
-    default:
-        return isScreenCommand(id);
+    case ID_TERMINAL_WINDOW: return true;
+    default: return isScreenCommand(id);
     }
 }
 
@@ -37,26 +35,13 @@ FrameCommandState FrameCommandRule(plat::UINT id, const FrameSnapshot& s)
     FrameCommandState out;
     const bool connected = s.phase != Phase::Idle;
     switch (id) {
-    case ID_FILE_NEW:
-        out.enabled = !s.startScreenOpen && !connected;
-        break;
-    case ID_FILE_OPEN:
-        out.enabled = !s.startScreenOpen && s.currentView != VIEW_TERMINAL && !connected;
-        break;
-    case ID_FILE_SAVE:
-        out.enabled = !s.startScreenOpen && !IsHoldingStep(s.phase);
-        break;
-    case ID_FILE_SAVE_AS:
-        break;
-    case ID_START_OLD_VERSION:
-        out.enabled = s.oldVersionFound;
-        break;
-    case ID_VIEW_CONNECTION_BAR:
-        out.check = s.connectionBarVisible ? 1 : 0;
-        break;
-    case ID_VIEW_COMMAND_BAR:
-        out.check = s.commandBarVisible ? 1 : 0;
-        break;
+    case ID_FILE_NEW: out.enabled = !s.startScreenOpen && !connected; break;
+    case ID_FILE_OPEN: out.enabled = !s.startScreenOpen && s.currentView != VIEW_TERMINAL && !connected; break;
+    case ID_FILE_SAVE: out.enabled = !s.startScreenOpen && !IsHoldingStep(s.phase); break;
+    case ID_FILE_SAVE_AS: break;
+    case ID_START_OLD_VERSION: out.enabled = s.oldVersionFound; break;
+    case ID_VIEW_CONNECTION_BAR: out.check = s.connectionBarVisible ? 1 : 0; break;
+    case ID_VIEW_COMMAND_BAR: out.check = s.commandBarVisible ? 1 : 0; break;
     case ID_TERMINAL_WINDOW:
         out.enabled = s.terminalWindowExists && (s.currentView == VIEW_OSCILLO || s.debugFlag);
         out.check = s.terminalWindowVisible ? 1 : 0;

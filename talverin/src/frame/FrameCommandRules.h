@@ -30,10 +30,10 @@ struct FrameSnapshot {
     int currentView = 0;
     bool transferOpen = false;    // the upload/download dialog runs
     bool transferVisible = false; // ... and is visible
-    bool switching = false;   // a switch runs or the switch guard is held
+    bool switching = false;       // a switch runs or the switch guard is held
     bool oscilloExists = false;
     CapturePhase captureState = CapturePhase::Initial; // the oscilloscope's, when it exists
-    bool debugFlag = false;   // [Debug] Debug=1
+    bool debugFlag = false;                            // [Debug] Debug=1
     bool oldVersionFound = false;
     bool terminalWindowExists = false;
     bool terminalWindowVisible = false;

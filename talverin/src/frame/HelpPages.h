@@ -10,11 +10,11 @@
 namespace talverin {
 
 struct HelpPage {
-    bool read = false;     // the file could be read
-    QString title;         // <title>, or the file name when the page has none
-    QString text;          // the text the browser shows
-    QStringList anchors;   // the names links and topics can scroll to
-    QList<QUrl> links;     // links to local files, made absolute (with their fragment)
+    bool read = false;   // the file could be read
+    QString title;       // <title>, or the file name when the page has none
+    QString text;        // the text the browser shows
+    QStringList anchors; // the names links and topics can scroll to
+    QList<QUrl> links;   // links to local files, made absolute (with their fragment)
 };
 
 class HelpPages {

@@ -51,8 +51,8 @@ private:
     QLabel* m_findResult = nullptr;
     QString m_page;
     QString m_contents;
-    QString m_searched;       // the text the results are for
-    QStringList m_holding;    // the pages that hold it
+    QString m_searched;    // the text the results are for
+    QStringList m_holding; // the pages that hold it
     bool m_missing = false;
 };
 

@@ -27,9 +27,8 @@ std::string trimmed(const std::string& s)
 
 } // namespace
 
-PortMenu::PortMenu(plat::qt::CommandTable& commands, AddItem addItem, std::function<bool()> usable,
-                   plat::HWND owner, model::CDataFile& store, std::string settingsPath, QMenu* portMenu,
-                   QAction* connectItem)
+PortMenu::PortMenu(plat::qt::CommandTable& commands, AddItem addItem, std::function<bool()> usable, plat::HWND owner,
+                   model::CDataFile& store, std::string settingsPath, QMenu* portMenu, QAction* connectItem)
     : m_commands(commands), m_addItem(std::move(addItem)), m_owner(owner), m_store(store),
       m_settingsPath(std::move(settingsPath)), m_menu(portMenu), m_connectItem(connectItem)
 {

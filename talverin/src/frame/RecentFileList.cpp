@@ -84,8 +84,8 @@ QString ShortRecentFileName(const QString& path, const QString& home, int folder
         const QStringList parts = folder.split(QLatin1Char('/'));
         const int first = parts.size() > 1 && parts.front().isEmpty() ? 1 : 0;
         if (parts.size() - first > 2)
-            folder = QStringList(parts.mid(0, first + 1)).join(QLatin1Char('/')) + QStringLiteral("/\u2026/") +
-                     parts.back();
+            folder =
+                QStringList(parts.mid(0, first + 1)).join(QLatin1Char('/')) + QStringLiteral("/\u2026/") + parts.back();
     }
     return folder + QLatin1Char('/') + name;
 }

@@ -18,7 +18,8 @@ constexpr std::uint32_t BI_BITFIELDS = 3;
 std::uint32_t le32(const QByteArray& b, int at)
 {
     return static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1]) << 8 |
-           static_cast<std::uint8_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 3])) << 24;
+           static_cast<std::uint8_t>(b[at + 2]) << 16 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 3])) << 24;
 }
 
 std::uint16_t le16(const QByteArray& b, int at)
@@ -80,7 +81,7 @@ bool IsStartMenuHeading(std::string_view text)
     }
     auto has = [text](const char* mark) { return text.find(mark) != std::string_view::npos; };
     return (has("\xE3\x80\x8E") && has("\xE3\x80\x8F"))     // 『 』
-        || (has("\xE3\x80\x90") && has("\xE3\x80\x91"));    // 【 】
+           || (has("\xE3\x80\x90") && has("\xE3\x80\x91")); // 【 】
 }
 
 StartRowColors StartRowColorsFor(bool checked, bool hot)

@@ -24,8 +24,8 @@ bool SwitchWait::keepWaiting()
     if (m_cancel.isSet())
         return false;
     // A dialog someone else shows (a connection step) is theirs: this wait only repaints.
-    if (!m_shown && plat::TicksSince(m_start) >= kDialogAfterMs
-        && plat::SendMessage(m_frame, WM_WAIT_DIALOG, 255, 0) == 0) {
+    if (!m_shown && plat::TicksSince(m_start) >= kDialogAfterMs &&
+        plat::SendMessage(m_frame, WM_WAIT_DIALOG, 255, 0) == 0) {
         const QByteArray text =
             QCoreApplication::translate("talverin::CMainFrame", "Switching screens.\n\nPlease wait.").toUtf8();
         WaitDialogInfo info;

@@ -7,8 +7,7 @@
 
 namespace talverin {
 
-UpdatePassTrigger::UpdatePassTrigger(QTimer* pass, int spacingMs)
-    : QObject(pass), m_pass(pass), m_spacingMs(spacingMs)
+UpdatePassTrigger::UpdatePassTrigger(QTimer* pass, int spacingMs) : QObject(pass), m_pass(pass), m_spacingMs(spacingMs)
 {
     m_pass->setSingleShot(true);
     connect(m_pass, &QTimer::timeout, this, [this] { m_lastPass.start(); });
@@ -39,10 +38,8 @@ bool UpdatePassTrigger::Counts(QEvent::Type type)
     case QEvent::WindowDeactivate:
     case QEvent::WindowStateChange:
     case QEvent::ApplicationStateChange:
-    case QEvent::Drop:
-        return true;
-    default:
-        return false;
+    case QEvent::Drop: return true;
+    default: return false;
     }
 }
 

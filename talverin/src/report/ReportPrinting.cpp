@@ -27,13 +27,19 @@ void Warn(plat::HWND owner, const QString& text)
     AppMessageBox(owner, text, ReportPrinting::tr("Print error"), plat::MB_OK | plat::MB_ICONWARNING);
 }
 
-bool Running(const QProcess* process) { return process && process->state() != QProcess::NotRunning; }
+bool Running(const QProcess* process)
+{
+    return process && process->state() != QProcess::NotRunning;
+}
 
 } // namespace
 
 ReportPrinting::ReportPrinting(model::CDataFile& store) : m_store(store) {}
 
-ReportPrinting::~ReportPrinting() { CloseReportViewer(); }
+ReportPrinting::~ReportPrinting()
+{
+    CloseReportViewer();
+}
 
 bool ReportPrinting::HasReport(int viewId)
 {
@@ -60,7 +66,8 @@ std::string ReportPrinting::TemplateForView(int viewId) const
 bool ReportPrinting::PrintReport(int viewId, bool print, int channel, const std::string& programFolder,
                                  plat::HWND owner)
 {
-    if (!HasReport(viewId)) return false;
+    if (!HasReport(viewId))
+        return false;
     CloseReportViewer();
 
     const std::string templatePath = TemplateForView(viewId);
@@ -79,9 +86,9 @@ bool ReportPrinting::PrintReport(int viewId, bool print, int channel, const std:
 
     // The path is one argument: blanks need no quotes and no short form.
     QStringList arguments;
-    if (print) arguments << QStringLiteral("/p");
-    arguments << QString::fromStdString(reportPath)
-              << QStringLiteral("/MOD%1").arg(plat::GetCurrentProcessId());
+    if (print)
+        arguments << QStringLiteral("/p");
+    arguments << QString::fromStdString(reportPath) << QStringLiteral("/MOD%1").arg(plat::GetCurrentProcessId());
     m_lastReportFile = reportPath;
 
     // Built, the viewer is in the program folder; installed, the programs are in a folder of their
@@ -130,7 +137,8 @@ ReportPrinting::Fill ReportPrinting::FillReport(const std::string& templatePath,
 {
     std::string text;
     // No template configured reads as a missing file: the box then says so.
-    if (!plat::ReadFileBytes(templatePath, text)) return Fill::TemplateUnreadable;
+    if (!plat::ReadFileBytes(templatePath, text))
+        return Fill::TemplateUnreadable;
     text = FillReportText(std::move(text), viewId, channel);
     return plat::WriteFileAtomic(outputPath, text) ? Fill::Written : Fill::OutputUnwritable;
 }
@@ -162,8 +170,10 @@ qint64 ReportPrinting::StartProgramAndFindWindow(const QString& program, const Q
     const std::string lock = ViewerLockName();
     const std::uint64_t start = plat::GetTickCount64();
     while (plat::GetTickCount64() - start < static_cast<std::uint64_t>(kStartWaitMs)) {
-        if (plat::ProcessLock::isHeld(lock)) return process->processId();
-        if (process->waitForFinished(10)) return 0;
+        if (plat::ProcessLock::isHeld(lock))
+            return process->processId();
+        if (process->waitForFinished(10))
+            return 0;
     }
     return 0;
 }

@@ -108,15 +108,10 @@ int CViewBase::CurrentChannel() const
 plat::LRESULT CViewBase::WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam)
 {
     switch (message) {
-    case WM_VIEW_SWITCH:
-        return OnViewSwitch(wParam != 0, static_cast<int>(lParam)) ? 1 : 0;
-    case WM_COLLECT_VIEW_DATA:
-        return OnCollectViewData() ? 1 : 0;
-    case WM_DATA_RELOADED:
-        OnDataReloaded(wParam != 0);
-        return 0;
-    default:
-        break;
+    case WM_VIEW_SWITCH: return OnViewSwitch(wParam != 0, static_cast<int>(lParam)) ? 1 : 0;
+    case WM_COLLECT_VIEW_DATA: return OnCollectViewData() ? 1 : 0;
+    case WM_DATA_RELOADED: OnDataReloaded(wParam != 0); return 0;
+    default: break;
     }
     plat::LRESULT result = 0;
     m_messages.Dispatch(message, wParam, lParam, result);

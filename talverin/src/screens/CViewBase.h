@@ -28,7 +28,7 @@ namespace plat::qt {
 class CommandTable;
 struct KeyInput;
 class WindowBridge;
-}
+} // namespace plat::qt
 
 namespace talverin {
 

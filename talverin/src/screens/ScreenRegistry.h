@@ -28,9 +28,9 @@ struct ScreenEntry {
     using Factory = std::function<CViewBase*(QWidget* parent)>;
 
     int viewId = 0;
-    QString title;           // the caption's view title while the screen is current (may be empty)
-    plat::UINT command = 0;  // the menu and tool bar command that shows it (0: none)
-    int commandMode = 0;     // the line's command mode while it is current (ZRComm_SetCommandMode)
+    QString title;          // the caption's view title while the screen is current (may be empty)
+    plat::UINT command = 0; // the menu and tool bar command that shows it (0: none)
+    int commandMode = 0;    // the line's command mode while it is current (ZRComm_SetCommandMode)
     Factory create;
 };
 

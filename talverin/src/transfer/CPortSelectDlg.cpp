@@ -10,8 +10,7 @@
 
 namespace talverin {
 
-CPortSelectDlg::CPortSelectDlg(const PortList& ports, const std::string& portName,
-                               Configure configure, QWidget* parent)
+CPortSelectDlg::CPortSelectDlg(const PortList& ports, const std::string& portName, Configure configure, QWidget* parent)
     : QDialog(parent), m_configure(std::move(configure))
 {
     setObjectName(QString::number(IDD));

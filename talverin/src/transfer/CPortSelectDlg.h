@@ -33,8 +33,7 @@ public:
     using Configure = std::function<bool(PortRecord& record, plat::HWND parent)>;
 
     // Lists the records and selects the one named portName (without regard to case).
-    CPortSelectDlg(const PortList& ports, const std::string& portName, Configure configure,
-                   QWidget* parent = nullptr);
+    CPortSelectDlg(const PortList& ports, const std::string& portName, Configure configure, QWidget* parent = nullptr);
     ~CPortSelectDlg() override;
 
     // After OK: the chosen record and its name.

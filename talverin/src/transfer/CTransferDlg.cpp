@@ -1,9 +1,9 @@
 #include "transfer/CTransferDlg.h"
 
-#include "common/ProgramState.h"
-#include "common/DocumentAccess.h"
 #include "common/AppMessageBox.h"
 #include "common/AppMessages.h"
+#include "common/DocumentAccess.h"
+#include "common/ProgramState.h"
 #include "connection/DriverQueue.h"
 #include "connection/PortList.h"
 #include "transfer/CPortSelectDlg.h"
@@ -233,8 +233,9 @@ void CTransferDlg::showEndLook(int result)
         for (int row = 0; row < static_cast<int>(m_errors.size()); ++row) {
             const ErrorRecord& error = m_errors[static_cast<std::size_t>(row)];
             m_list->setItem(row, 0, new QTableWidgetItem(ToDisplay(error.command)));
-            m_list->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(
-                                        model::GetCommErrorText(error.code, m_app.m_language))));
+            m_list->setItem(
+                row, 1,
+                new QTableWidgetItem(QString::fromStdString(model::GetCommErrorText(error.code, m_app.m_language))));
         }
         m_list->setVisible(true);
         m_instruction->setText(tr("Error on following commands."));
@@ -291,8 +292,7 @@ void CTransferDlg::OnBrowse()
         request.defaultExtension = "txt";
         request.flags = plat::OFN_HIDEREADONLY | plat::OFN_OVERWRITEPROMPT;
     } else {
-        request.filter =
-            tr("Talverin data(*.zrd)|*.zrd|Text Documents(*.txt)|*.txt|All Files(*.*)|*.*|").toStdString();
+        request.filter = tr("Talverin data(*.zrd)|*.zrd|Text Documents(*.txt)|*.txt|All Files(*.*)|*.*|").toStdString();
         request.flags = plat::OFN_HIDEREADONLY | plat::OFN_FILEMUSTEXIST;
     }
     const plat::FileDialogResult chosen = plat::PromptFileName(request);
@@ -316,9 +316,7 @@ void CTransferDlg::reject()
 {
     switch (m_runState) {
     case kIdle:
-    case kFinished:
-        QDialog::reject();
-        break;
+    case kFinished: QDialog::reject(); break;
     default:
         // A run under way is cancelled, never left behind.
         cancelRun();

@@ -2,12 +2,12 @@
 // own commands and by the frame's connection notices. One command is in flight at a time.
 #include "transfer/CTransferDlg.h"
 
-#include "common/ProgramState.h"
-#include "common/DocumentAccess.h"
 #include "common/AppMessageBox.h"
 #include "common/AppMessages.h"
 #include "common/ClipboardHelpers.h"
 #include "common/CommandIds.h"
+#include "common/DocumentAccess.h"
+#include "common/ProgramState.h"
 #include "connection/ConnectionRules.h"
 #include "connection/DriverConnection.h"
 #include "connection/DriverQueue.h"
@@ -112,7 +112,8 @@ void CTransferDlg::OnOK()
     m_uploadPhase = m_direction == kUpload && isCurrentData() ? 0 : 2;
     m_app.m_transferRunning = 0;
     plat::SendMessage(m_host.frame, plat::WM_COMMAND, ID_CONNECT, 0);
-    if (m_runState == kConnecting && static_cast<Phase>(plat::SendMessage(m_host.frame, WM_GET_CONNECTION_PHASE, 0, 0)) == Phase::Idle) {
+    if (m_runState == kConnecting &&
+        static_cast<Phase>(plat::SendMessage(m_host.frame, WM_GET_CONNECTION_PHASE, 0, 0)) == Phase::Idle) {
         // The attempt ended at once (its box said why).
         m_app.m_transferRunning = 1;
         m_runState = kIdle;
@@ -448,8 +449,8 @@ bool CTransferDlg::writeUploadFile(const std::string& reply)
         if (SplitAtTerminator(store.m_definitionHeader, text.data(), length, prefix.data()) > 0)
             store.ExtractSpecialParameters(prefix.c_str(), specials);
         text.resize(length);
-        headerLength = static_cast<std::size_t>(
-            std::count_if(store.m_definitionHeader.begin(), store.m_definitionHeader.end(), [](char c) { return c != ' '; }));
+        headerLength = static_cast<std::size_t>(std::count_if(
+            store.m_definitionHeader.begin(), store.m_definitionHeader.end(), [](char c) { return c != ' '; }));
     }
     const std::string data = BuildUploadText(
         text, headerLength, specials,
@@ -483,18 +484,11 @@ plat::LRESULT CTransferDlg::onCommStateChanged(plat::WPARAM connected, plat::LPA
         return 0;
     }
     switch (m_runState) {
-    case kIdle:
-        break;
-    case kConnecting:
-        endRun(m_finalResult ? m_finalResult : 2);
-        break;
+    case kIdle: break;
+    case kConnecting: endRun(m_finalResult ? m_finalResult : 2); break;
     case kFinishing:
-    case kFailed:
-        endRun(m_finalResult ? m_finalResult : -1);
-        break;
-    case kFinished:
-        m_runState = kIdle;
-        break;
+    case kFailed: endRun(m_finalResult ? m_finalResult : -1); break;
+    case kFinished: m_runState = kIdle; break;
     default: {
         // Nothing but a lost line ends a transfer under way; the queue may have been empty just
         // then (between two commands), which the frame reports as 0.
@@ -525,10 +519,8 @@ void CTransferDlg::cancelRun()
         plat::PostMessage(m_host.frame, WM_CONNECTION_STATE, 0, DisconnectReason::Declined);
         return;
     case kTransferring:
-    case kRetrying:
-        break;
-    default:
-        return;
+    case kRetrying: break;
+    default: return;
     }
     m_list->setVisible(false);
     m_list->clearContents();

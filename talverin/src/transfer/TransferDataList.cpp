@@ -1,8 +1,8 @@
 // The send list of a download of the current data (TransferRules.h).
 #include "transfer/TransferRules.h"
 
-#include <model/ChannelProgram.h>
 #include <model/CN2PinRecord.h>
+#include <model/ChannelProgram.h>
 #include <model/DataFile.h>
 #include <model/DocumentFile.h>
 #include <model/SharedData.h>
@@ -84,7 +84,8 @@ std::vector<std::string> BuildDataSendList(model::CDataFile& store, bool withSpe
     records.emplace_back("PI/CL\r");
     if (model::CDataFile::PinArray* pins = store.GetPinArray()) {
         bool outputsCleared = false;
-        for (std::size_t slot = 0; slot < pins->size() && slot < static_cast<std::size_t>(model::CDataFile::kPinCount); ++slot) {
+        for (std::size_t slot = 0; slot < pins->size() && slot < static_cast<std::size_t>(model::CDataFile::kPinCount);
+             ++slot) {
             model::CN2PinRecord* pin = (*pins)[slot].get();
             const int io = model::CN2PinRecord::PinToBitIndex(static_cast<int>(slot) + 1);
             if (!pin || io < 0)

@@ -119,9 +119,8 @@ void RemoveSpecialRecords(std::vector<std::string>& records, const std::vector<s
         ++end;
     const auto special = [&](const std::string& record) {
         const std::string name = nameOf(WithoutCr(record));
-        return !name.empty() && std::any_of(specials.begin(), specials.end(), [&](const std::string& s) {
-                   return plat::EqualsNoCase(s, name);
-               });
+        return !name.empty() && std::any_of(specials.begin(), specials.end(),
+                                            [&](const std::string& s) { return plat::EqualsNoCase(s, name); });
     };
     const auto kept = std::remove_if(records.begin(), records.begin() + static_cast<long>(end), special);
     records.erase(kept, records.begin() + static_cast<long>(end));
@@ -220,8 +219,8 @@ std::string BuildUploadText(std::string_view data, std::size_t headerLength,
         if (parameterPart && !used.empty()) {
             const std::string name = nameOf(line);
             const bool special = !name.empty() && std::any_of(used.begin(), used.end(), [&](const auto* s) {
-                                     return plat::EqualsNoCase(s->name, name);
-                                 });
+                return plat::EqualsNoCase(s->name, name);
+            });
             if (special)
                 continue;
         }
@@ -263,8 +262,8 @@ QString SpecialParametersLabel(const QString& prefix, const std::vector<std::str
     if (metrics.horizontalAdvance(full) <= width)
         return full;
     int keep = static_cast<int>(joined.size());
-    while (keep > 0 && metrics.horizontalAdvance(prefix + QLatin1Char('(') + joined.left(keep) +
-                                                 QStringLiteral("...)WW")) > width)
+    while (keep > 0 &&
+           metrics.horizontalAdvance(prefix + QLatin1Char('(') + joined.left(keep) + QStringLiteral("...)WW")) > width)
         --keep;
     return prefix + QLatin1Char('(') + joined.left(keep) + QStringLiteral("...)");
 }

@@ -62,16 +62,23 @@ protected:
 TEST_F(DocumentGui, SaveModifiedOutcomes)
 {
     struct Case {
-        bool modified; int ask; int wording; int answer; bool titled; const char* saveAs;
-        BOOL result; int outcome; bool stillModified;
+        bool modified;
+        int ask;
+        int wording;
+        int answer;
+        bool titled;
+        const char* saveAs;
+        BOOL result;
+        int outcome;
+        bool stillModified;
     };
     const Case cases[] = {
         {false, 1, 0, 0, false, nullptr, TRUE, kSaveNothingToDo, false},
         {true, 1, 0, plat::IDCANCEL, false, nullptr, FALSE, kSaveCancelled, true},
         {true, 1, 1, plat::IDNO, false, nullptr, TRUE, kSaveDone, false},
-        {true, 1, 0, plat::IDYES, false, "", FALSE, kSaveFailed, true},          // Save As cancelled
+        {true, 1, 0, plat::IDYES, false, "", FALSE, kSaveFailed, true}, // Save As cancelled
         {true, 1, 0, plat::IDYES, false, "first.zrd", TRUE, kSaveDone, false},
-        {true, 0, 0, 0, true, nullptr, TRUE, kSaveDone, false},                  // the frame asked already
+        {true, 0, 0, 0, true, nullptr, TRUE, kSaveDone, false}, // the frame asked already
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(&c - cases);
@@ -96,8 +103,9 @@ TEST_F(DocumentGui, SaveModifiedOutcomes)
         EXPECT_EQ(app().m_askBeforeSave, 1);
         ASSERT_EQ(m_boxes.count(), boxes + (c.answer ? 1 : 0));
         if (c.answer) {
-            EXPECT_EQ(m_boxes.last().text, c.wording ? "Connecting will clear current changes.\nsave changes to 'NewDocument'?"
-                                                     : "save changes to 'NewDocument'?");
+            EXPECT_EQ(m_boxes.last().text,
+                      c.wording ? "Connecting will clear current changes.\nsave changes to 'NewDocument'?"
+                                : "save changes to 'NewDocument'?");
             EXPECT_EQ(m_boxes.last().type, plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION);
         }
         app().m_connectSaveWording = 0;
@@ -114,7 +122,8 @@ TEST_F(DocumentGui, SavesThatMustNotWrite)
         m_boxes.answer(plat::IDOK);
         EXPECT_FALSE(doc().OnSaveDocument(readOnly));
         EXPECT_EQ(m_boxes.last().text, "Cannot open file.\nSpecified file does not exist, or the file is used by "
-                                       "another application." + Reason(EACCES));
+                                       "another application." +
+                                           Reason(EACCES));
         EXPECT_EQ(m_boxes.last().caption, "Cannot open file");
         // Save of a document whose file cannot be written asks for another name.
         doc().SetPathName(readOnly, false);
@@ -129,7 +138,10 @@ TEST_F(DocumentGui, SavesThatMustNotWrite)
     const std::string bytes = ReadText(existing);
     doc().SetModifiedFlag(true);
     m_files.accept(existing);
-    AnswerDialog([](QDialog& d) { d.reject(); return d.result(); });
+    AnswerDialog([](QDialog& d) {
+        d.reject();
+        return d.result();
+    });
     EXPECT_FALSE(doc().OnFileSaveAs());
     EXPECT_EQ(ReadText(existing), bytes);
     EXPECT_TRUE(doc().IsModified());
@@ -169,7 +181,13 @@ TEST_F(DocumentGui, FailedOpensLeaveTheDocumentAsItWas)
 {
     SetSetting("Setting", "UnitfileFollow", "1");
     SetSetting("Unit", "B", ".\\unit\\missing.ini");
-    struct Case { std::string path; const char* text; const char* caption; plat::UINT icon; int err = 0; };
+    struct Case {
+        std::string path;
+        const char* text;
+        const char* caption;
+        plat::UINT icon;
+        int err = 0;
+    };
     const char* readError = "Cannot read data file.\nFile may be deleted or set read-only by another application.\n"
                             "Check the file.";
     const char* mismatch = "File type mismatch, or file is damaged.\nCheck file.";
@@ -204,7 +222,8 @@ TEST_F(DocumentGui, FailedOpensLeaveTheDocumentAsItWas)
 TEST_F(DocumentGui, OpenReadsAgainAndTheRecentFilesOutliveTheProgram)
 {
     int reloads = 0;
-    QObject::connect(&frame().Notices(), &talverin::FrameNotices::dataReloaded, [&](bool keep) { reloads += keep ? 100 : 1; });
+    QObject::connect(&frame().Notices(), &talverin::FrameNotices::dataReloaded,
+                     [&](bool keep) { reloads += keep ? 100 : 1; });
     std::vector<std::string> paths;
     for (int i = 1; i <= 5; ++i) {
         paths.push_back(Sample("d" + std::to_string(i) + ".zrd"));
@@ -246,7 +265,10 @@ TEST_F(DocumentGui, NewCommand)
 
     doc().SetModifiedFlag(true);
     m_boxes.answer(plat::IDNO);
-    AnswerDialog([](QDialog& d) { d.reject(); return d.result(); });
+    AnswerDialog([](QDialog& d) {
+        d.reject();
+        return d.result();
+    });
     EXPECT_TRUE(frame().Commands().execute(ID_FILE_NEW));
     EXPECT_TRUE(doc().IsModified()); // the changes are still there
     EXPECT_EQ(starting, 0);

@@ -128,7 +128,8 @@ TEST_F(SmallDialogsGui, HelpWindowPagesAnchorsAndFind)
     EXPECT_TRUE(help->Browser()->toPlainText().contains(help->CurrentPage()));
 
     const std::string page = m_folder.file("page.htm");
-    ASSERT_TRUE(plat::WriteFileAtomic(page, "<html><body><p>alpha</p><a name=\"b\"></a><p>beta gamma</p></body></html>"));
+    ASSERT_TRUE(
+        plat::WriteFileAtomic(page, "<html><body><p>alpha</p><a name=\"b\"></a><p>beta gamma</p></body></html>"));
     frame().ShowHelp(QString::fromStdString(page), QStringLiteral("b"));
     EXPECT_FALSE(help->PageMissing());
     EXPECT_EQ(help->Browser()->source().fragment(), "b");

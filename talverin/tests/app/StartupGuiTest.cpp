@@ -58,7 +58,8 @@ TEST_F(StartupGui, NewDocumentOnTheBlankScreen)
     EXPECT_EQ(model::GetMainWindow(), frame().GetSafeHwnd());
 
     int startScreen = 0;
-    frame().Messages().Set(WM_SHOW_START_DIALOG, [&](plat::WPARAM, plat::LPARAM) { return plat::LRESULT{++startScreen}; });
+    frame().Messages().Set(WM_SHOW_START_DIALOG,
+                           [&](plat::WPARAM, plat::LPARAM) { return plat::LRESULT{++startScreen}; });
     plat::qt::PumpAllPending();
     EXPECT_EQ(startScreen, 1);
     // Every id of the two menus is known to the command table.
@@ -112,7 +113,8 @@ TEST_F(StartupGui, WithoutAUnitNothingStarts)
         EXPECT_EQ(m_app->GetMainFrame(), nullptr);
         const auto box = m_boxes.last();
         EXPECT_EQ(box.text, "Failed to read unit information\nFile may be damaged, or setting may be incorrect.\n"
-                            "Re-install the application." + apptest::Reason(text ? 0 : ENOENT));
+                            "Re-install the application." +
+                                apptest::Reason(text ? 0 : ENOENT));
         EXPECT_EQ(box.caption, "Setting file error");
         EXPECT_EQ(box.type, plat::MB_ICONWARNING);
         EXPECT_EQ(box.owner, nullptr);
@@ -134,7 +136,8 @@ TEST_F(StartupGui, SettingsFileWithCrOnlyLinesAndAMissingUnitFile)
     m_boxes.answer(plat::IDOK);
     EXPECT_FALSE(Restart());
     EXPECT_EQ(m_boxes.last().text, "Setting file does not exist.\nFile required for application does not exist.\n"
-                                   "Need to re-install." + apptest::Reason(ENOENT));
+                                   "Need to re-install." +
+                                       apptest::Reason(ENOENT));
     EXPECT_EQ(m_boxes.last().caption, "File reading error");
     EXPECT_EQ(m_app->GetMainFrame(), nullptr);
 }
@@ -193,7 +196,9 @@ TEST_F(StartupGui, CommandLineDocumentChoosesItsUnit)
               "Cannot find driver definition file.\nCannot continue because definition file for unit Zis not found.");
     EXPECT_EQ(m_app->GetMainFrame(), nullptr);
     m_boxes.answer(plat::IDOK);
-    EXPECT_FALSE(Restart({Document("bin.zrd", std::string("\x7f" "ELF\0\x01\x02", 7))}));
+    EXPECT_FALSE(Restart({Document("bin.zrd", std::string("\x7f"
+                                                          "ELF\0\x01\x02",
+                                                          7))}));
     EXPECT_EQ(m_boxes.last().text, "File type mismatch, or file is damaged.\nCheck file.");
 }
 
@@ -224,7 +229,8 @@ TEST_F(StartupGui, SettingsThatCannotBeSavedAreToldOnceWithTheReason)
         EXPECT_TRUE(frame().close());
         app().ExitInstance();
         ASSERT_EQ(m_boxes.count(), 1u);
-        EXPECT_EQ(m_boxes.last().text, "The settings could not be saved to '" + Settings() + "'." + apptest::Reason(err));
+        EXPECT_EQ(m_boxes.last().text,
+                  "The settings could not be saved to '" + Settings() + "'." + apptest::Reason(err));
         EXPECT_EQ(m_boxes.last().caption, "Talverin");
         EXPECT_EQ(ReadText(Settings()), before);
     }

@@ -16,7 +16,11 @@ namespace {
 class Probe : public QObject {
 public:
     // Polled, so that it also runs inside the nested loops of the program's boxes.
-    Probe() { m_timer.callOnTimeout(this, &Probe::step); m_timer.start(20); }
+    Probe()
+    {
+        m_timer.callOnTimeout(this, &Probe::step);
+        m_timer.start(20);
+    }
 
 private:
     void step()

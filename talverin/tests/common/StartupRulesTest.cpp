@@ -1,10 +1,10 @@
 // The pure rules of start-up and of the main window, the recent files, the switch guard, the data
 // header cut and the desktop entry quoting.
-#include "frame/RecentFileList.h"
+#include "common/StartupRules.h"
 #include "app/ShellRegistration.h"
 #include "common/ClipboardHelpers.h"
 #include "common/ScreenSwitchGuard.h"
-#include "common/StartupRules.h"
+#include "frame/RecentFileList.h"
 
 #include "AppFixture.h"
 
@@ -14,7 +14,12 @@ using namespace talverin;
 
 TEST(StartupRules, ExtBarEntries)
 {
-    struct Case { const char* value; const char* caption; const char* command; bool has; };
+    struct Case {
+        const char* value;
+        const char* caption;
+        const char* command;
+        bool has;
+    };
     const Case cases[] = {
         {"Go,JOG\\s100\\r", "Go", "JOG 100\r", true},
         {"Read, ?A,?B,TX0\\r", "Read", "?A,?B,TX0\r", true}, // later commas belong to the command
@@ -98,7 +103,9 @@ TEST(StartupRules, RecentFiles)
 TEST(StartupRules, RecentFileNamesAreShortened)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"/home/ann/kvx/drive.zrd", "~/kvx/drive.zrd"}, {"/home/anne/d.zrd", "/home/anne/d.zrd"}, {"d.zrd", "d.zrd"},
+        {"/home/ann/kvx/drive.zrd", "~/kvx/drive.zrd"},
+        {"/home/anne/d.zrd", "/home/anne/d.zrd"},
+        {"d.zrd", "d.zrd"},
         {"/home/ann/projects/line 4/commissioning/2024/drive.zrd", "~/\u2026/2024/drive.zrd"},
         {"/srv/plant/hall-b/line-4/cabinet-7/drives/axis x.zrd", "/srv/\u2026/drives/axis x.zrd"}};
     for (const auto& [path, shown] : cases)

@@ -31,7 +31,7 @@ using talverin::WM_SET_STATUS_TEXT;
 
 namespace {
 
-constexpr QRgb kFill = 0xFF80FF80;   // the lit button's green
+constexpr QRgb kFill = 0xFF80FF80; // the lit button's green
 constexpr QRgb kLight = 0xFFC0FFC0;
 constexpr QRgb kShadow = 0xFF404040;
 
@@ -56,7 +56,8 @@ Cell drawCell(const QString& text, int inset, unsigned state, bool grey)
         item.painter = &painter;
         item.rect = QRect(10, 5, 100, 30);
         item.state = state;
-        DrawFlatCell(text, item, inset, QColor::fromRgb(kFill), QColor::fromRgb(kLight), QColor::fromRgb(kShadow), grey);
+        DrawFlatCell(text, item, inset, QColor::fromRgb(kFill), QColor::fromRgb(kLight), QColor::fromRgb(kShadow),
+                     grey);
     }
     for (int y = 6; y < 34; ++y) {
         for (int x = 11; x < 109; ++x) {

@@ -52,9 +52,9 @@ protected:
     plat::LRESULT WindowProc(plat::UINT message, plat::WPARAM w, plat::LPARAM l) override
     {
         const char* name = message == WM_COMM_STATE_CHANGED   ? "state"
-                         : message == WM_LOCK_STATE_CHANGED ? "lock"
-                         : message == WM_BAUD_CHANGE_STATE  ? "baud"
-                                                            : nullptr;
+                           : message == WM_LOCK_STATE_CHANGED ? "lock"
+                           : message == WM_BAUD_CHANGE_STATE  ? "baud"
+                                                              : nullptr;
         if (!name)
             return CViewBase::WindowProc(message, w, l);
         m_log.push_back(std::to_string(ViewId()) + " " + name + " " + std::to_string(w) + "," + std::to_string(l));
@@ -137,7 +137,8 @@ protected:
     bool Sent(const std::string& line, std::size_t from = 0)
     {
         const auto lines = Wire();
-        return std::find(lines.begin() + static_cast<long>(std::min(from, lines.size())), lines.end(), line) != lines.end();
+        return std::find(lines.begin() + static_cast<long>(std::min(from, lines.size())), lines.end(), line) !=
+               lines.end();
     }
     std::string Log(const char* kind)
     {
@@ -224,7 +225,9 @@ TEST_F(ConnectionPty, EveryFaultEndsClosedAndConnectWorksAgain)
         m_sim.injectFault(std::move(f));
         return -1;
     };
-    auto answer = [&](const char* line, drivesim::Step step) { return m_sim.addCommand(Match::exact(line), Program{step}); };
+    auto answer = [&](const char* line, drivesim::Step step) {
+        return m_sim.addCommand(Match::exact(line), Program{step});
+    };
     struct Case {
         const char* name;
         std::function<int()> arm; // the scripted command's id, or -1
@@ -250,11 +253,15 @@ TEST_F(ConnectionPty, EveryFaultEndsClosedAndConnectWorksAgain)
              EXPECT_EQ(store().m_dataReceivedFlag, 0) << "the store is left as it was";
              frame().Commands().execute(ID_DISCONNECT);
          }},
-        {"?KP refused", [&] { return answer("?KP", drivesim::Error("UNKNOWN OPTION")); }, "Connection error", false, {}},
+        {"?KP refused",
+         [&] { return answer("?KP", drivesim::Error("UNKNOWN OPTION")); },
+         "Connection error",
+         false,
+         {}},
         {"TA/HI refused", [&] { return answer("TA/HI", drivesim::Error("UNKNOWN OPTION")); }, "", true,
          [&] { frame().Commands().execute(ID_DISCONNECT); }},
-        {"lock echo dropped", [&] { return fault(Fault(FaultKind::DropLine).on("KP1").always()); }, "Communication error",
-         true, [&] { frame().Commands().execute(ID_LOCK_DISABLE); }},
+        {"lock echo dropped", [&] { return fault(Fault(FaultKind::DropLine).on("KP1").always()); },
+         "Communication error", true, [&] { frame().Commands().execute(ID_LOCK_DISABLE); }},
         // Whichever notice of the lost line comes first tells the user.
         {"hang-up in TX0", [&] { return fault(Fault(FaultKind::HangUp).on("TX0")); }, "?", false, {}},
     };
@@ -286,7 +293,9 @@ TEST_F(ConnectionPty, EveryFaultEndsClosedAndConnectWorksAgain)
 
 TEST_F(ConnectionPty, AVanishedDriverIsReportedAtOnceAndAnUnreadableOneAfterTheCommandTimeout)
 {
-    const auto reported = [&] { return PumpUntil([&] { return m_boxes.count() == 1 && phase() == Phase::Idle && portClosed(); }); };
+    const auto reported = [&] {
+        return PumpUntil([&] { return m_boxes.count() == 1 && phase() == Phase::Idle && portClosed(); });
+    };
     ASSERT_TRUE(Connect());
     m_boxes.answer(plat::IDOK);
     const std::string line = m_sim.slavePath();
@@ -296,7 +305,8 @@ TEST_F(ConnectionPty, AVanishedDriverIsReportedAtOnceAndAnUnreadableOneAfterTheC
     EXPECT_EQ(m_boxes.count(), 1u) << "one report for the line and its commands";
     EXPECT_EQ(m_boxes.last().caption + "|" + m_boxes.last().text,
               "Communication error|Communication error occured.\nCheck the device and re-try.\n\nContents of "
-              "error:Communication failure (Device disconnected): " + line);
+              "error:Communication failure (Device disconnected): " +
+                  line);
 
     // Back on a new line, garbling its identification: asked about once a second and given up
     // after [Port] CommandTimeout (300 ms here), with what it sent.
@@ -310,8 +320,9 @@ TEST_F(ConnectionPty, AVanishedDriverIsReportedAtOnceAndAnUnreadableOneAfterTheC
     StartConnect();
     ASSERT_TRUE(reported());
     const std::string text = m_boxes.last().caption + "|" + m_boxes.last().text;
-    EXPECT_EQ(text.substr(0, text.find(": ") + 2), "Connection error|Error during connection.\nMake sure device is "
-                                                   "connected properly.\nThe identification reply could not be read. Received: ");
+    EXPECT_EQ(text.substr(0, text.find(": ") + 2),
+              "Connection error|Error during connection.\nMake sure device is "
+              "connected properly.\nThe identification reply could not be read. Received: ");
     EXPECT_NE(text.find("\\x00\\x07\\x80\\xff"), std::string::npos) << text;
     const auto asked = WireSince(from);
     EXPECT_LE(std::count(asked.begin(), asked.end(), std::string("MI")), 3);
@@ -354,16 +365,14 @@ TEST_F(ConnectionPty, LockMenusAndTheThreeSwitchPaths)
     Switch(VIEW_PARAM);
     ASSERT_TRUE(PumpUntil([&] { return frame().GetCurrentViewId() == VIEW_PARAM; }));
     EXPECT_EQ(phase(), Phase::Connected);
-    EXPECT_EQ(WireSince(from),
-              (std::vector<std::string>{"KP1", "?SPD,?ACC,TX0"}));
+    EXPECT_EQ(WireSince(from), (std::vector<std::string>{"KP1", "?SPD,?ACC,TX0"}));
 
     // From the oscilloscope screen to another: "TX0" alone.
     Switch(VIEW_OSCILLO);
     from = Wire().size();
     Switch(VIEW_IO);
     ASSERT_TRUE(PumpUntil([&] { return frame().GetCurrentViewId() == VIEW_IO; }));
-    EXPECT_EQ(WireSince(from),
-              std::vector<std::string>{"TX0"});
+    EXPECT_EQ(WireSince(from), std::vector<std::string>{"TX0"});
     EXPECT_FALSE(frame().IsSwitching());
     EXPECT_EQ(phase(), Phase::Connected);
 }
@@ -373,20 +382,22 @@ TEST_F(ConnectionPty, ChangesTheLineSpeedForTheOscilloscope)
     ASSERT_TRUE(Connect());
     int changed = -1;
     store().m_captureBaudRate = 9600; // the port's own rate: nothing to do
-    EXPECT_EQ(plat::SendMessage(frame().GetSafeHwnd(), WM_CHANGE_BAUD_RATE, 1, reinterpret_cast<plat::LPARAM>(&changed)), 0);
+    EXPECT_EQ(
+        plat::SendMessage(frame().GetSafeHwnd(), WM_CHANGE_BAUD_RATE, 1, reinterpret_cast<plat::LPARAM>(&changed)), 0);
     EXPECT_EQ(changed, 0);
     const std::size_t from = Wire().size();
     store().m_captureBaudRate = 38400;
     m_log.clear();
-    EXPECT_EQ(plat::SendMessage(frame().GetSafeHwnd(), WM_CHANGE_BAUD_RATE, 1, reinterpret_cast<plat::LPARAM>(&changed)), 0);
+    EXPECT_EQ(
+        plat::SendMessage(frame().GetSafeHwnd(), WM_CHANGE_BAUD_RATE, 1, reinterpret_cast<plat::LPARAM>(&changed)), 0);
     EXPECT_EQ(changed, 1);
     ASSERT_TRUE(PumpUntil([&] { return frame().Connection().m_baudChangeBusy == 0; }));
-    EXPECT_EQ(WireSince(from),
-              (std::vector<std::string>{"BDT10000.0", "/TRX ON", "BDR2", "BDV"}));
+    EXPECT_EQ(WireSince(from), (std::vector<std::string>{"BDT10000.0", "/TRX ON", "BDR2", "BDV"}));
     EXPECT_EQ(m_sim.lastPtySpeed(), 38400);
     EXPECT_EQ(Log("baud 19").substr(0, 12), "130 baud 19,") << "the screens follow";
 
-    EXPECT_EQ(plat::SendMessage(frame().GetSafeHwnd(), WM_CHANGE_BAUD_RATE, 0, reinterpret_cast<plat::LPARAM>(&changed)), 0);
+    EXPECT_EQ(
+        plat::SendMessage(frame().GetSafeHwnd(), WM_CHANGE_BAUD_RATE, 0, reinterpret_cast<plat::LPARAM>(&changed)), 0);
     ASSERT_TRUE(PumpUntil([&] { return frame().Connection().m_baudChangeBusy == 0 && m_sim.lastPtySpeed() == 9600; }));
     ASSERT_TRUE(Disconnect());
 }
@@ -410,8 +421,7 @@ TEST_F(ConnectionPty, SaveWhileConnectedReadsTheDriverFirst)
     AcceptComment();
     frame().Commands().execute(ID_FILE_SAVE);
     ASSERT_TRUE(PumpUntil([&] { return m_files.count() == 1; }));
-    EXPECT_EQ(WireSince(from),
-              (std::vector<std::string>{"TX0", "TA/HI"}));
+    EXPECT_EQ(WireSince(from), (std::vector<std::string>{"TX0", "TA/HI"}));
     EXPECT_TRUE(PumpUntil([&] { return plat::FileExists(path); }));
     EXPECT_FALSE(frame().Connection().BusyDialog() && frame().Connection().BusyDialog()->isVisible());
 }
@@ -504,12 +514,14 @@ TEST_F(ConnectionPtyOnTheTestClock, AReadAllThatNeverEndsIsNamedInTheBoxAndTheSt
         const std::size_t from = Wire().size();
         StartConnect();
         // Only the stalled read is waited out (seen on the library's next pass, a second apart).
-        ASSERT_TRUE(plat::test::waitUntil([&] {
-            plat::qt::PumpAllPending();
-            if (Sent("TX0", from) && ZRComm_GetCommandState(frame().Connection().RunningCommand()) == stalled)
-                m_clock.advance(1000);
-            return phase() == Phase::Idle && portClosed();
-        }, 60000));
+        ASSERT_TRUE(plat::test::waitUntil(
+            [&] {
+                plat::qt::PumpAllPending();
+                if (Sent("TX0", from) && ZRComm_GetCommandState(frame().Connection().RunningCommand()) == stalled)
+                    m_clock.advance(1000);
+                return phase() == Phase::Idle && portClosed();
+            },
+            60000));
         EXPECT_EQ(WireSince(from), (std::vector<std::string>{"MI", "?KP", "TX0", "TX0", "TX0", "TX0"}));
         ASSERT_EQ(m_boxes.count(), 1u);
         EXPECT_EQ(m_boxes.last().text,
@@ -539,7 +551,8 @@ TEST_F(ConnectionGui, CommErrorBoxes)
          "Baud rate set error"},
         {20, 0x20000003, "Failed to set baud rate.", "Baud rate set error"}, // odd codes too
         {4, 0x8000, "Communication error occured.\nCheck the device and re-try.", "Communication error"},
-        {0x2000000b, 0, "Communication error occured.\nCheck the device and re-try.\n\nContents of error:Failed to recceive",
+        {0x2000000b, 0,
+         "Communication error occured.\nCheck the device and re-try.\n\nContents of error:Failed to recceive",
          "Communication error"},
         {8, 0x8001, "", ""},
     };
@@ -576,9 +589,8 @@ namespace {
 // The log lines of a scope.
 struct LogCapture {
     static inline std::string text;
-    QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& line) {
-        text += line.toStdString() + "\n";
-    });
+    QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& line) { text += line.toStdString() + "\n"; });
     LogCapture() { text.clear(); }
     ~LogCapture() { qInstallMessageHandler(previous); }
 };

@@ -17,7 +17,12 @@ using talverin_test::FakeDriverQueue;
 
 TEST(DriverQueueTest, RetryPoliciesShareOneCount)
 {
-    struct Row { RetryPolicy policy; std::uint32_t resume; const char* outcomes; int countAfter; };
+    struct Row {
+        RetryPolicy policy;
+        std::uint32_t resume;
+        const char* outcomes;
+        int countAfter;
+    };
     const Row rows[] = {
         {RetryPolicy::Standard, COMM_OK, "YYYNN", 5},
         {RetryPolicy::Standard, COMM_ERR_NO_COMMAND, "NNNNN", 5},      // a refused resume gives up
@@ -46,13 +51,20 @@ TEST(DriverQueueTest, ModeWaitEndsOnEveryExit)
 {
     plat::ManualClock clock;
     plat::ScopedClock useClock(clock);
-    struct Row { std::uint32_t monitor; std::uint32_t answer; bool command; int others; bool set; long tries; };
+    struct Row {
+        std::uint32_t monitor;
+        std::uint32_t answer;
+        bool command;
+        int others;
+        bool set;
+        long tries;
+    };
     const Row rows[] = {
         {0, COMM_OK, true, 0, true, 1},
         {COMM_MONITOR_CONNECTION_LOST, COMM_ERR_COMMANDS_QUEUED, true, 0, false, 0},
         {COMM_MONITOR_PORT_CLOSED, COMM_ERR_COMMANDS_QUEUED, true, 0, false, 0},
-        {0, COMM_ERR_COMMANDS_QUEUED, false, 0, false, 1},  // nothing queued: waiting cannot help
-        {0, COMM_ERR_COMMANDS_QUEUED, true, 0, false, 1},   // a command the drain left: it stalled
+        {0, COMM_ERR_COMMANDS_QUEUED, false, 0, false, 1},   // nothing queued: waiting cannot help
+        {0, COMM_ERR_COMMANDS_QUEUED, true, 0, false, 1},    // a command the drain left: it stalled
         {0, COMM_ERR_COMMANDS_QUEUED, false, 1, false, 300}, // the attempt limit
     };
     for (const Row& r : rows) {
@@ -70,7 +82,8 @@ TEST(DriverQueueTest, ModeWaitEndsOnEveryExit)
 
 TEST(DriverQueueTest, ParameterFailuresAreResumedThriceThenTheLineGoes)
 {
-    for (const plat::WPARAM event : {COMM_EVENT_WRITE_FAILED, COMM_EVENT_NO_ECHO, COMM_EVENT_TIMEOUT, COMM_EVENT_INVALID_DATA}) {
+    for (const plat::WPARAM event :
+         {COMM_EVENT_WRITE_FAILED, COMM_EVENT_NO_ECHO, COMM_EVENT_TIMEOUT, COMM_EVENT_INVALID_DATA}) {
         FakeDriverQueue q;
         talverin::ScopedDriverQueue use(q);
         capture_test::FakeFrame frame;
@@ -96,9 +109,14 @@ TEST(DriverQueueTest, TerminalCharactersGoAsDirectTextUnlessRefused)
     talverin::ScopedDriverQueue use(q);
     talverin::TerminalLink link([](int ch) { return ch != '\t'; });
     using Sent = talverin::TerminalLink::Sent;
-    struct Row { int ch; bool refuse; Sent sent; std::size_t calls; };
-    for (const Row& r : {Row{'a', false, Sent::Ok, 1}, Row{'\t', false, Sent::Refused, 1}, Row{0, false, Sent::Refused, 1},
-                         Row{'b', true, Sent::Failed, 2}}) {
+    struct Row {
+        int ch;
+        bool refuse;
+        Sent sent;
+        std::size_t calls;
+    };
+    for (const Row& r : {Row{'a', false, Sent::Ok, 1}, Row{'\t', false, Sent::Refused, 1},
+                         Row{0, false, Sent::Refused, 1}, Row{'b', true, Sent::Failed, 2}}) {
         q.refuse = r.refuse;
         EXPECT_EQ(link.SendChar(r.ch), r.sent) << r.ch;
         EXPECT_EQ(q.calls.size(), r.calls);

@@ -22,17 +22,26 @@ TEST(PortList, NamesFromDevicesAndExtraPorts)
         std::vector<std::pair<std::string, std::string>> devicesOf; // name -> device afterwards
     };
     const Case cases[] = {
-        {"bad lines", {}, {{"com7", "x"}, {"COM0", "x"}, {"COM300", "x"}, {"COMx", "y"}, {"COM", "z"}, {"PORT3", "/dev/a"}},
-         {"COM7"}, {{"COM7", "x"}}},
-        {"a moved default device gets a free number", {"/dev/ttyS0", "/dev/ttyS1"}, {{"COM2", "/dev/pts/5"}},
-         {"COM1", "COM2", "COM37"}, {{"COM1", "/dev/ttyS0"}, {"COM2", "/dev/pts/5"}, {"COM37", "/dev/ttyS1"}}},
+        {"bad lines",
+         {},
+         {{"com7", "x"}, {"COM0", "x"}, {"COM300", "x"}, {"COMx", "y"}, {"COM", "z"}, {"PORT3", "/dev/a"}},
+         {"COM7"},
+         {{"COM7", "x"}}},
+        {"a moved default device gets a free number",
+         {"/dev/ttyS0", "/dev/ttyS1"},
+         {{"COM2", "/dev/pts/5"}},
+         {"COM1", "COM2", "COM37"},
+         {{"COM1", "/dev/ttyS0"}, {"COM2", "/dev/pts/5"}, {"COM37", "/dev/ttyS1"}}},
         {"free numbers in device order, first line wins",
          {"/dev/ttyXR1", "/dev/ttyUSB5", "/dev/ttyXR0", "/dev/ttyXR1"},
          {{"COM37", "/dev/pts/3"}, {"com10", "\"/dev/first\""}, {"COM10", "/dev/second"}},
          {"COM10", "COM37", "COM38", "COM39", "COM40"},
          {{"COM10", "/dev/first"}, {"COM38", "/dev/ttyUSB5"}, {"COM39", "/dev/ttyXR0"}, {"COM40", "/dev/ttyXR1"}}},
-        {"sorted by number, a device listed once", {"/dev/pts/4"}, {{"COM10", "a"}, {"COM9", "b"}, {"Com40", "/dev/pts/4"}, {"COM2", "c"}},
-         {"COM2", "COM9", "COM10", "COM40"}, {{"COM40", "/dev/pts/4"}}},
+        {"sorted by number, a device listed once",
+         {"/dev/pts/4"},
+         {{"COM10", "a"}, {"COM9", "b"}, {"Com40", "/dev/pts/4"}, {"COM2", "c"}},
+         {"COM2", "COM9", "COM10", "COM40"},
+         {{"COM40", "/dev/pts/4"}}},
         {"an empty value still lists the name", {}, {{"COM3", ""}}, {"COM3"}, {{"COM3", "/dev/ttyS2"}}},
     };
     for (const Case& c : cases) {
@@ -43,8 +52,9 @@ TEST(PortList, NamesFromDevicesAndExtraPorts)
     }
     // Nothing left from one list to the next.
     EXPECT_TRUE(PortList::PortNames({}, {}).empty() && plat::ExtPorts().empty());
-    EXPECT_EQ(std::vector<plat::UINT>({PortMenuId("COM1"), PortMenuId("com10"), PortMenuId("COM256"), PortMenuId("COM257")}),
-              std::vector<plat::UINT>({15000, 15009, 15255, 0}));
+    EXPECT_EQ(
+        std::vector<plat::UINT>({PortMenuId("COM1"), PortMenuId("com10"), PortMenuId("COM256"), PortMenuId("COM257")}),
+        std::vector<plat::UINT>({15000, 15009, 15255, 0}));
 }
 
 TEST(PortList, RecordsConnectChoiceAndWriteBack)
@@ -52,8 +62,8 @@ TEST(PortList, RecordsConnectChoiceAndWriteBack)
     apptest::TempFolder folder;
     const std::string ini = folder.file("Talverin.ini");
     ASSERT_TRUE(plat::WriteFileAtomic(ini, "[Port]\r\nCOM1=384,n,8,2,p\r\nCOM2=96,e,7,1,x\r\nCOM3=96,n,8,2\r\n"
-                                          "COM4=fast,q,9\r\nCOM6=\r\n[ExtPort]\r\nCOM1=/dev/a\r\nCOM2=/dev/b\r\n"
-                                          "COM3=/dev/c\r\nCOM4=/dev/d\r\nCOM5=/dev/e\r\nCOM6=/dev/f\r\n"));
+                                           "COM4=fast,q,9\r\nCOM6=\r\n[ExtPort]\r\nCOM1=/dev/a\r\nCOM2=/dev/b\r\n"
+                                           "COM3=/dev/c\r\nCOM4=/dev/d\r\nCOM5=/dev/e\r\nCOM6=/dev/f\r\n"));
     std::vector<std::string> defaultsAsked;
     PortList list;
     list.Build({}, ini, [&](const std::string& name, plat::DCB& dcb) {

@@ -4,7 +4,6 @@
 
 #include "controlhost/CZRCN2.h"
 
-#include <model/CN2PinRecord.h>
 #include "controlhost/CZROSCILLO.h"
 #include "controlhost/CZRSLIDER.h"
 #include "controlhost/ControlFailures.h"
@@ -12,9 +11,10 @@
 #include "controlhost/FormBuilder.h"
 #include "controlhost/ScreenEvents.h"
 #include "platform/qt/dialog_units.h"
+#include <model/CN2PinRecord.h>
 
-#include <controls/ZRCN2Members.h>
 #include <component/log.h>
+#include <controls/ZRCN2Members.h>
 #include <controls/ZRSLIDERMembers.h>
 #include <platform/message_box.h>
 #include <platform/paths.h>
@@ -151,8 +151,8 @@ TEST_F(FormBuilderRecorderGuiTest, AControlThatCannotBeMadeIsToldOnceAndANoteTak
     ASSERT_TRUE(note && note->geometry() == MapDialogRect(QRect(16, 10, 190, 120), form.font()));
     EXPECT_EQ(note->toolTip(), "The oscilloscope control could not be loaded.");
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(boxes.last().text, "The oscilloscope control could not be loaded: it is not registered in " + m_registry
-                                     + ".\n\nRebuild the program or register the control with talverin-regcontrols.");
+    EXPECT_EQ(boxes.last().text, "The oscilloscope control could not be loaded: it is not registered in " + m_registry +
+                                     ".\n\nRebuild the program or register the control with talverin-regcontrols.");
     // Calls on the missing control are logged once; the same failure again gets no second box.
     log.clear();
     for (int i = 0; i < 3; ++i)
@@ -174,16 +174,19 @@ TEST_F(FormBuilderRecorderGuiTest, AControlThatCannotBeMadeIsToldOnceAndANoteTak
     EXPECT_FALSE(BuildForm(&form, 131).ok());
     QCoreApplication::sendPostedEvents();
     const std::string text = boxes.last().text;
-    EXPECT_EQ(text.find("The slider control could not be loaded: " + (m_dir / "gone.so").string() + " is missing.\nThe "
-                        "parameter editor control could not be loaded: " + (m_dir / "junk.so").string() + " cannot be "),
+    EXPECT_EQ(text.find("The slider control could not be loaded: " + (m_dir / "gone.so").string() +
+                        " is missing.\nThe "
+                        "parameter editor control could not be loaded: " +
+                        (m_dir / "junk.so").string() + " cannot be "),
               0u)
         << text;
     EXPECT_NE(text.find("register the controls with talverin-regcontrols."), std::string::npos);
     plat::SetProgramFolder(m_dir.string()); // neither registered nor built: the file is named as missing
     comp::Registry(m_registry).removeClass(*comp::Guid::fromString(ctl::kZRTERMEDIdentity.clsid));
-    EXPECT_EQ(ControlFailureText(ctl::kZRTERMEDIdentity.clsid, comp::Loader::instance().create(ctl::kZRTERMEDIdentity.clsid)),
-              QString::fromStdString("The terminal editor control could not be loaded: " + (m_dir / "zrtermed.so").string()
-                                     + " is missing."));
+    EXPECT_EQ(
+        ControlFailureText(ctl::kZRTERMEDIdentity.clsid, comp::Loader::instance().create(ctl::kZRTERMEDIdentity.clsid)),
+        QString::fromStdString("The terminal editor control could not be loaded: " + (m_dir / "zrtermed.so").string() +
+                               " is missing."));
     plat::SetProgramFolder({});
     comp::setLogHandler(std::move(previous));
 
@@ -205,9 +208,10 @@ struct Delivered {
 TEST_F(FormBuilderRecorderGuiTest, PinRowEventsArriveThroughTheRangeWithTheRowsId)
 {
     std::vector<Delivered> got;
-    EventSinkMap sinks = MakeEventSinkMap(ViewIOEvents(), [&](const EventSubscription& e, int id, std::span<const Variant> args) {
-        got.push_back({id, e.eventId, {args.begin(), args.end()}});
-    });
+    EventSinkMap sinks =
+        MakeEventSinkMap(ViewIOEvents(), [&](const EventSubscription& e, int id, std::span<const Variant> args) {
+            got.push_back({id, e.eventId, {args.begin(), args.end()}});
+        });
     QWidget form;
     FormBuildResult r = BuildForm(&form, 132, &sinks);
     ASSERT_TRUE(r.ok());
@@ -241,18 +245,20 @@ TEST_F(FormBuilderRecorderGuiTest, OscilloscopeSlidersDeliverOnlyTheirSubsetOfEv
 {
     std::map<int, std::set<comp::DISPID>> got;
     std::vector<Delivered> ranged;
-    EventSinkMap sinks = MakeEventSinkMap(ViewOscilloEvents(), [&](const EventSubscription& e, int id, std::span<const Variant> args) {
-        got[id].insert(e.eventId);
-        if (e.range)
-            ranged.push_back({id, e.eventId, {args.begin(), args.end()}});
-    });
+    EventSinkMap sinks =
+        MakeEventSinkMap(ViewOscilloEvents(), [&](const EventSubscription& e, int id, std::span<const Variant> args) {
+            got[id].insert(e.eventId);
+            if (e.range)
+                ranged.push_back({id, e.eventId, {args.begin(), args.end()}});
+        });
     QWidget form;
     ASSERT_TRUE(BuildForm(&form, 130, &sinks).ok());
     std::int64_t value = 5;
     const std::vector<std::pair<comp::DISPID, std::vector<Variant>>> events = {
         {ctl::zrslider::OnChanging, {Variant::fromI4(9), Variant::fromI4(10)}},
         {ctl::zrslider::OnChanged, {Variant::fromI4(9), Variant::fromI4(11)}},
-        {ctl::zrslider::OnSliderDblClk, {Variant::fromI4(9), Variant::fromI4(0), Variant::fromI4(3), Variant::fromI4(4)}},
+        {ctl::zrslider::OnSliderDblClk,
+         {Variant::fromI4(9), Variant::fromI4(0), Variant::fromI4(3), Variant::fromI4(4)}},
         {ctl::zrslider::OnChangingI64, {Variant::fromI4(9), Variant::fromUnknown(&value)}},
         {ctl::zrslider::OnChangedI64, {Variant::fromI4(9), Variant::fromUnknown(&value)}},
     };
@@ -262,10 +268,8 @@ TEST_F(FormBuilderRecorderGuiTest, OscilloscopeSlidersDeliverOnlyTheirSubsetOfEv
     fire(ControlSite::find(&form, 1003)->control(), 1, {Variant::fromI4(8)});
 
     const std::map<int, std::set<comp::DISPID>> expected = {
-        {1003, {1}},
-        {1126, {1, 3}}, {1127, {1, 3}}, {1128, {1, 2, 3}}, {1129, {1, 2, 3}},
-        {1033, {1, 2}}, {1036, {1, 2}}, {1038, {1, 2}},
-        {1021, {1}}, {1022, {1}}, {1023, {1}}, {1024, {1}},
+        {1003, {1}},    {1126, {1, 3}}, {1127, {1, 3}}, {1128, {1, 2, 3}}, {1129, {1, 2, 3}}, {1033, {1, 2}},
+        {1036, {1, 2}}, {1038, {1, 2}}, {1021, {1}},    {1022, {1}},       {1023, {1}},       {1024, {1}},
     };
     EXPECT_EQ(got, expected);
     ASSERT_EQ(ranged.size(), 4u);
@@ -290,7 +294,8 @@ TEST_F(FormBuilderRecorderGuiTest, ParameterAndTerminalScreensTakeTheirEvents)
         fire(c, 2, {Variant::fromUnknown(&node), Variant::fromI4(0)});
         fire(c, 3, {Variant::fromUnknown(nullptr), Variant::fromPtrBool(&flag)});
         fire(c, 4, {Variant::fromBool(true), Variant::fromI4(3), Variant::fromI4(1), Variant::fromUnknown(&node)});
-        fire(c, 5, {Variant::fromString("P1"), Variant::fromString("ON"), Variant::fromI4(2), Variant::fromUnknown(&node)});
+        fire(c, 5,
+             {Variant::fromString("P1"), Variant::fromString("ON"), Variant::fromI4(2), Variant::fromUnknown(&node)});
         fire(c, 6, {Variant::fromPtrBool(&flag)});
         EXPECT_EQ(got, (std::set<comp::DISPID>{1, 2, 3, 4, 5, 6}));
     }

@@ -59,16 +59,20 @@ TEST(BarsGui, MonitorCodesReachTheMainWindowAsTheProgramsMessages)
     const Step steps[] = {
         {11, 0, {}, {{WM_COMM_STATE_CHANGED, 1, 0}}, 1, 11},
         {12, 7, {{WM_COMM_ACTIVITY, 12, 7}}, {}, 1, 12},
-        {13, 9, {{WM_COMM_ACTIVITY, 13, 9}}, {}, 1, 13}, {14, 1, {}, {}, 1, 13}, // 14 is not even stored
+        {13, 9, {{WM_COMM_ACTIVITY, 13, 9}}, {}, 1, 13},
+        {14, 1, {}, {}, 1, 13},     // 14 is not even stored
         {15, 0, {}, {lost}, 1, 15}, // a first loss keeps the state
         {15, 0, {}, {lost}, -1, 15},
         {17, 0, {}, {}, -1, 17}, // after 15: nothing more
-        {16, 0, {}, {absent}, -1, 16}, {17, 0, {}, {}, -1, 17},
+        {16, 0, {}, {absent}, -1, 16},
+        {17, 0, {}, {}, -1, 17},
         {11, 0, {}, {{WM_COMM_STATE_CHANGED, 1, 0}}, -1, 11},
         {17, 0, {}, {closed}, -1, 17},
-        {18, 38400, {}, {{WM_BAUD_CHANGE_STATE, 18, 38400}}, -1, 18}, {20, 9600, {}, {{WM_BAUD_CHANGE_STATE, 20, 9600}}, -1, 20},
+        {18, 38400, {}, {{WM_BAUD_CHANGE_STATE, 18, 38400}}, -1, 18},
+        {20, 9600, {}, {{WM_BAUD_CHANGE_STATE, 20, 9600}}, -1, 20},
         {21, 0x00030001, {}, {{WM_COMMAND_TOOL_REPLY, 0, 0x00030001}}, -1, 21},
-        {10, 0, {}, {}, -1, 21}, {22, 0, {}, {}, -1, 21},
+        {10, 0, {}, {}, -1, 21},
+        {22, 0, {}, {}, -1, 21},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.code);
@@ -149,7 +153,8 @@ TEST(BarsGui, TheUpdatePassRunsOnceAfterWhatMayChangeTheStatesAndNeverOnItsOwn)
     QObject::connect(&pass, &QTimer::timeout, [&runs] { ++runs; });
     new UpdatePassTrigger(&pass, 0);
     QObject window; // plain events: a widget would read them as the input they name
-    plat::qt::WindowBridge bridge(&window, [](plat::HWND, plat::UINT, plat::WPARAM, plat::LPARAM) { return plat::LRESULT{0}; });
+    plat::qt::WindowBridge bridge(&window,
+                                  [](plat::HWND, plat::UINT, plat::WPARAM, plat::LPARAM) { return plat::LRESULT{0}; });
     const auto deliver = [&](std::initializer_list<QEvent::Type> types) {
         for (const QEvent::Type type : types) {
             QEvent event(type);
@@ -193,9 +198,11 @@ TEST_F(BarsFrameGui, ButtonsFollowTheConnectionState)
     };
     using enum talverin::Phase;
     const Case cases[] = {
-        {Idle, 0, false, true, false},       {PortOpen, 0, false, false, true},       {Connected, 0, false, false, true},
-        {Closing, 0, false, false, false},   {Disconnecting, 0, false, false, false}, {Idle, 1, false, false, false},
-        {Connected, 1, false, false, false}, {Idle, 0, true, false, false},           {Connected, 0, true, false, false},
+        {Idle, 0, false, true, false},           {PortOpen, 0, false, false, true},
+        {Connected, 0, false, false, true},      {Closing, 0, false, false, false},
+        {Disconnecting, 0, false, false, false}, {Idle, 1, false, false, false},
+        {Connected, 1, false, false, false},     {Idle, 0, true, false, false},
+        {Connected, 0, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.phase));

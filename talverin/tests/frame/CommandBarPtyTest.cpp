@@ -53,7 +53,7 @@ TEST_F(CommandBarPty, SendsTheEntryAndFollowsItsEvents)
     plat::SystemClock realClock;
     plat::ScopedClock useRealClock(realClock);
     drivesim::DriverSim sim;
-    sim.addCommand(drivesim::Match::exact("KP0"), drivesim::Program{}); // the terminal switch's lock
+    sim.addCommand(drivesim::Match::exact("KP0"), drivesim::Program{});  // the terminal switch's lock
     sim.addCommand(drivesim::Match::exact("SWON"), drivesim::Program{}); // the bare line refuses the rest
     ASSERT_TRUE(sim.start());
     SetSetting("ExtPort", "COM40", sim.slavePath().c_str());
@@ -90,7 +90,8 @@ TEST_F(CommandBarPty, SendsTheEntryAndFollowsItsEvents)
     sim.addCommand(drivesim::Match::exact("RESET"), drivesim::Program{drivesim::Error("RANGE OVER")});
     bar.Button(2)->click();
     const auto pane = [&] { return frame().MessagePane()->text().toStdString(); };
-    EXPECT_TRUE(PumpUntil([&] { return pane() == "Command tool \"Alarm reset\" failed: Data out of range"; })) << pane();
+    EXPECT_TRUE(PumpUntil([&] { return pane() == "Command tool \"Alarm reset\" failed: Data out of range"; }))
+        << pane();
     EXPECT_TRUE(PumpUntil([] { return ZRComm_GetCommandCount(1) == 0; }) && ZRComm_IsConnected(nullptr, nullptr));
     bar.Button(0)->click();
     EXPECT_TRUE(PumpUntil([&] { return pane() == "For Help, press F1"; })) << pane();

@@ -21,9 +21,8 @@ TEST(DebugDlgPty, ListsShowsAndRemovesQueuedCommands)
 {
     drivesim::DriverSim sim;
     ASSERT_TRUE(sim.start());
-    const plat::HWND replies = plat::CreateMessageWindow([](plat::HWND, plat::UINT, plat::WPARAM, plat::LPARAM) {
-        return plat::LRESULT{0};
-    });
+    const plat::HWND replies =
+        plat::CreateMessageWindow([](plat::HWND, plat::UINT, plat::WPARAM, plat::LPARAM) { return plat::LRESULT{0}; });
     plat::DCB dcb;
     ASSERT_EQ(ZRComm_GetDefaultCommConfig(sim.slavePath().c_str(), &dcb), 1);
     ASSERT_EQ(ZRComm_InitFromDCB(replies, sim.slavePath().c_str(), &dcb), COMM_OK);
@@ -34,7 +33,8 @@ TEST(DebugDlgPty, ListsShowsAndRemovesQueuedCommands)
 
     CDebugDlg dialog;
     dialog.OnList();
-    EXPECT_EQ(dialog.Log()->toPlainText(), QStringLiteral("000:ID=%1, Param=5\n001:ID=%2, Param=ff\n").arg(first).arg(second));
+    EXPECT_EQ(dialog.Log()->toPlainText(),
+              QStringLiteral("000:ID=%1, Param=5\n001:ID=%2, Param=ff\n").arg(first).arg(second));
     ASSERT_EQ(dialog.Ids()->count(), 2);
     EXPECT_EQ(dialog.Ids()->itemData(1).toInt(), second);
 

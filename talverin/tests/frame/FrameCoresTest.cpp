@@ -15,7 +15,9 @@ FrameSnapshot idle(int view)
     FrameSnapshot s;
     s.currentView = view;
     s.screenCommands = {ID_VIEW_OSCILLO, ID_VIEW_IO, ID_VIEW_PARAM, ID_VIEW_CHANNEL, ID_VIEW_TERMINAL};
-    s.currentScreenCommand = view == VIEW_PARAM ? ID_VIEW_PARAM : view == VIEW_TERMINAL ? ID_VIEW_TERMINAL : ID_VIEW_OSCILLO;
+    s.currentScreenCommand = view == VIEW_PARAM      ? ID_VIEW_PARAM
+                             : view == VIEW_TERMINAL ? ID_VIEW_TERMINAL
+                                                     : ID_VIEW_OSCILLO;
     s.terminalWindowExists = true;
     return s;
 }
@@ -94,11 +96,11 @@ TEST(FramePlacement, BringsRectanglesOntoAScreen)
     struct Case {
         QRect in, out;
     } cases[] = {
-        {QRect(100, 100, 400, 300), QRect(100, 100, 710, 526)},        // grown to the minimum
-        {QRect(-5000, -5000, 800, 600), QRect(0, 0, 800, 600)},        // off every screen
-        {QRect(3000, 900, 800, 600), QRect(2400, 424, 800, 600)},      // mostly on the second one
-        {QRect(10, 10, 90000, 90000), QRect(0, 0, 1920, 1040)},        // never larger than the area
-        {QRect(1800, 10, 800, 600), QRect(1920, 10, 800, 600)},        // the area it overlaps most
+        {QRect(100, 100, 400, 300), QRect(100, 100, 710, 526)},   // grown to the minimum
+        {QRect(-5000, -5000, 800, 600), QRect(0, 0, 800, 600)},   // off every screen
+        {QRect(3000, 900, 800, 600), QRect(2400, 424, 800, 600)}, // mostly on the second one
+        {QRect(10, 10, 90000, 90000), QRect(0, 0, 1920, 1040)},   // never larger than the area
+        {QRect(1800, 10, 800, 600), QRect(1920, 10, 800, 600)},   // the area it overlaps most
     };
     for (const Case& c : cases)
         EXPECT_EQ(BringOntoScreen(c.in, areas, minimum), c.out) << c.in.x() << "," << c.in.y();

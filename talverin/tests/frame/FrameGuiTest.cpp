@@ -70,8 +70,10 @@ protected:
     {
         FrameFixture::SetUp();
         ASSERT_TRUE(Start());
-        const std::pair<int, plat::UINT> screens[] = {{VIEW_OSCILLO, ID_VIEW_OSCILLO}, {VIEW_IO, ID_VIEW_IO},
-                                                      {VIEW_PARAM, ID_VIEW_PARAM},     {VIEW_CHANNEL, ID_VIEW_CHANNEL},
+        const std::pair<int, plat::UINT> screens[] = {{VIEW_OSCILLO, ID_VIEW_OSCILLO},
+                                                      {VIEW_IO, ID_VIEW_IO},
+                                                      {VIEW_PARAM, ID_VIEW_PARAM},
+                                                      {VIEW_CHANNEL, ID_VIEW_CHANNEL},
                                                       {VIEW_TERMINAL, ID_VIEW_TERMINAL}};
         for (const auto& [id, command] : screens)
             frame().Screens().Register({id, QStringLiteral("Screen %1").arg(id), command, 0,
@@ -123,7 +125,7 @@ TEST_F(FrameGui, SwitchesByCommandCtrlDigitAndKeypad)
         plat::UINT via; // a command, or a key with Ctrl
         bool keypad;
         int view;
-    } cases[] = {{ID_VIEW_PARAM, false, VIEW_PARAM}, {'2', false, VIEW_IO},  {'4', true, VIEW_CHANNEL},
+    } cases[] = {{ID_VIEW_PARAM, false, VIEW_PARAM},       {'2', false, VIEW_IO},      {'4', true, VIEW_CHANNEL},
                  {ID_VIEW_TERMINAL, false, VIEW_TERMINAL}, {'1', false, VIEW_OSCILLO}, {'3', true, VIEW_PARAM}};
     for (const Case& c : cases) {
         if (c.via > 0xFF) {
@@ -202,9 +204,8 @@ TEST_F(FrameGui, VetoAndRulesKeepTheScreenAndReleaseTheGuard)
     }
 
     // A screen that cannot be made: a box names it and the screen stays.
-    frame().Screens().Register({VIEW_CHANNEL, QStringLiteral("Broken"), ID_VIEW_CHANNEL, 0, [](QWidget*) {
-                                    return static_cast<CViewBase*>(nullptr);
-                                }});
+    frame().Screens().Register({VIEW_CHANNEL, QStringLiteral("Broken"), ID_VIEW_CHANNEL, 0,
+                                [](QWidget*) { return static_cast<CViewBase*>(nullptr); }});
     m_boxes.answer(plat::IDOK);
     Post(ID_VIEW_CHANNEL);
     EXPECT_EQ(m_boxes.last().text, "The screen \"Broken\" could not be opened.");
@@ -258,9 +259,10 @@ TEST_F(FrameGui, StatusPaneTakesTheRecordsText)
     const QString idle = "For Help, press F1";
     const std::pair<std::function<void()>, QString> steps[] = {
         {[&] { SetStatusText(&a, QString()); }, idle}, {[&] { SetStatusText(&a, "Low"); }, "Low"},
-        {[&] { ClearStatusText(&b, "No"); }, "Low"}, {[&] { ClearStatusText(&b, "Low"); }, idle},
-        {[&] { SetStatusError(&a, "No"); }, "No"}, {[&] { ClearStatusError(&b); }, "No"}, {[&] { ClearStatusError(&a); }, idle},
-        {[&] { SetStatusError(&a, "No"); }, "No"}, {[&] { SetStatusText(&b, "Pin"); }, "Pin"}, {[&] { ClearStatusError(&a); }, "Pin"}};
+        {[&] { ClearStatusText(&b, "No"); }, "Low"},   {[&] { ClearStatusText(&b, "Low"); }, idle},
+        {[&] { SetStatusError(&a, "No"); }, "No"},     {[&] { ClearStatusError(&b); }, "No"},
+        {[&] { ClearStatusError(&a); }, idle},         {[&] { SetStatusError(&a, "No"); }, "No"},
+        {[&] { SetStatusText(&b, "Pin"); }, "Pin"},    {[&] { ClearStatusError(&a); }, "Pin"}};
     for (const auto& [step, shown] : steps) {
         step();
         EXPECT_EQ(frame().MessagePane()->text(), shown);

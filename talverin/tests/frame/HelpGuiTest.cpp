@@ -3,13 +3,13 @@
 // finds a word on the pages the contents page leads to, not only on the page shown.
 #include "FrameFixture.h"
 
-#include "screens/param/CCommandWnd.h"
-#include "frame/CStartDlg.h"
-#include "screens/terminal/CTerminalDlg.h"
-#include "screens/CViewBase.h"
 #include "common/CommandIds.h"
+#include "frame/CStartDlg.h"
 #include "frame/HelpPages.h"
 #include "frame/HelpWindow.h"
+#include "screens/CViewBase.h"
+#include "screens/param/CCommandWnd.h"
+#include "screens/terminal/CTerminalDlg.h"
 
 #include <platform/language.h>
 #include <platform/qt/keyboard_hook.h>
@@ -67,8 +67,8 @@ TEST_F(HelpGui, F1OpensAShippedTopicEverywhereInBothLanguages)
         SetSetting("Setting", "LANG", language);
         SetSetting("Setting", "HelpFolder", help.c_str());
         ASSERT_TRUE(Restart());
-        const QString contents = QFileInfo(QDir(QString::fromStdString(help)).filePath(CMainFrame::HelpTopicPage()))
-                                     .absoluteFilePath();
+        const QString contents =
+            QFileInfo(QDir(QString::fromStdString(help)).filePath(CMainFrame::HelpTopicPage())).absoluteFilePath();
         m_opened.clear();
         plat::qt::PumpAllPending();
         ASSERT_NE(frame().StartDialog(), nullptr);
@@ -80,8 +80,10 @@ TEST_F(HelpGui, F1OpensAShippedTopicEverywhereInBothLanguages)
         QApplication::setActiveWindow(&frame());
         // The frame's hook is the only route of keys to a screen: making one installs no hook.
         const int hooks = plat::qt::KeyboardHookChain::instance().hookCount();
-        for (const auto& [command, view] : {std::pair{ID_VIEW_OSCILLO, VIEW_OSCILLO}, {ID_VIEW_IO, VIEW_IO},
-                                            {ID_VIEW_PARAM, VIEW_PARAM}, {ID_VIEW_CHANNEL, VIEW_CHANNEL},
+        for (const auto& [command, view] : {std::pair{ID_VIEW_OSCILLO, VIEW_OSCILLO},
+                                            {ID_VIEW_IO, VIEW_IO},
+                                            {ID_VIEW_PARAM, VIEW_PARAM},
+                                            {ID_VIEW_CHANNEL, VIEW_CHANNEL},
                                             {ID_VIEW_TERMINAL, VIEW_TERMINAL}}) {
             ASSERT_TRUE(frame().Commands().execute(command));
             plat::qt::PumpAllPending();
@@ -113,9 +115,9 @@ TEST_F(HelpGui, SearchFindsAWordOnAnotherPage)
     const apptest::fs::path resource = m_folder.path / "help/_RESOURCE";
     apptest::fs::create_directories(resource);
     const auto write = [&resource](const char* name, const std::string& body) {
-        ASSERT_TRUE(plat::WriteFileAtomic((resource / name).string(),
-                                          "<html><head><title>" + std::string(name) + "</title></head><body>" + body +
-                                              "</body></html>"));
+        ASSERT_TRUE(plat::WriteFileAtomic((resource / name).string(), "<html><head><title>" + std::string(name) +
+                                                                          "</title></head><body>" + body +
+                                                                          "</body></html>"));
     };
     write("1_1_1_introduction.htm", "<a href=\"a.htm\">A</a> <a href=\"b.htm\">B</a> shared");
     write("a.htm", "<p>Alpha shared</p>");

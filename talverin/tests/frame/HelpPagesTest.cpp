@@ -1,12 +1,12 @@
 // The shipped help pages: every topic the program opens is there, in both help folders and both
 // languages, at its anchors; every link leads to a page (and anchor) that is there; each
 // language's contents page reaches all of that language's pages. And how the pages are read.
-#include "frame/CMainFrame.h"
 #include "frame/HelpPages.h"
+#include "frame/CMainFrame.h"
 #include "screens/oscillo/OscilloIds.h"
 
-#include <platform/text.h>
 #include <platform/language.h>
+#include <platform/text.h>
 
 #include <QDir>
 
@@ -27,13 +27,16 @@ struct Topic {
 
 const Topic kTopics[] = {
     {"1_1_1_introduction.htm", "1_1_1_\xE3\x81\xAF\xE3\x81\x98\xE3\x82\x81\xE3\x81\xAB.htm", {}},
-    {"3_3_1_Start_screen.htm", "3_3_1_\xE3\x82\xB9\xE3\x82\xBF\xE3\x83\xBC\xE3\x83\x88\xE7\x94\xBB\xE9\x9D\xA2.htm",
+    {"3_3_1_Start_screen.htm",
+     "3_3_1_\xE3\x82\xB9\xE3\x82\xBF\xE3\x83\xBC\xE3\x83\x88\xE7\x94\xBB\xE9\x9D\xA2.htm",
      {"D_DLG_START"}},
-    {"3_6_1_Oscilloscope_screen.htm", "3_6_1_Oscilloscope_screen_j.htm",
+    {"3_6_1_Oscilloscope_screen.htm",
+     "3_6_1_Oscilloscope_screen_j.htm",
      {"D_OSCILLO", "C_OSCILLO_VIEW", "C_OSCILLO_FME_TRIGGER", "C_OSCILLO_FME_VERTICAL", "C_OSCILLO_FME_HORIZONAL",
       "C_OSCILLO_FME_CURSOR"}},
     {"3_7_1_Control_I_O_edit_screen.htm", "3_7_1_Control_I_O_edit_screen_j.htm", {"D_IO", "D_IO_INPUT", "D_IO_OUTPUT"}},
-    {"3_8_1_Parameter_edit_screen.htm", "3_8_1_Parameter_edit_screen_j.htm",
+    {"3_8_1_Parameter_edit_screen.htm",
+     "3_8_1_Parameter_edit_screen_j.htm",
      {"D_PARAM", "D_PRM_HELP", "D_PRM_TREE", "D_PRM_LIST"}},
     {"3_9_1_channel_edit_screen.htm", "3_9_1_channel_edit_screen_j.htm", {"D_CHANNEL"}},
     {"3_A_1_terminal_screen.htm", "3_A_1_terminal_screen_j.htm", {"D_TERMINAL"}},
@@ -54,8 +57,8 @@ TEST(HelpPages, EveryTopicOpensInBothFoldersAndLanguages)
     std::set<std::string> oscillo(kTopics[2].anchors.begin(), kTopics[2].anchors.end());
     for (int id = 1000; id < 1300; ++id)
         EXPECT_TRUE(oscillo.count(HelpAnchorForControl(id))) << id;
-    for (const auto& [language, contents] : {std::pair{plat::LANG_ENGLISH_US, kTopics[0].english},
-                                            std::pair{plat::LANG_JAPANESE, kTopics[0].japanese}}) {
+    for (const auto& [language, contents] :
+         {std::pair{plat::LANG_ENGLISH_US, kTopics[0].english}, std::pair{plat::LANG_JAPANESE, kTopics[0].japanese}}) {
         plat::ScopedLanguage scoped(language);
         EXPECT_EQ(CMainFrame::HelpTopicPage(), QStringLiteral("_RESOURCE/") + QString::fromUtf8(contents));
     }
@@ -128,7 +131,8 @@ TEST(HelpPages, ReadingReachingAndHolding)
     EXPECT_FALSE(HelpPages::Read(dir.filePath("gone.htm")).read);
 
     const QStringList reached = HelpPages::Reachable(dir.filePath("a.htm"));
-    EXPECT_EQ(reached, (QStringList{dir.filePath("a.htm"), dir.filePath("b.htm")})) << "missing, web and text files left out";
+    EXPECT_EQ(reached, (QStringList{dir.filePath("a.htm"), dir.filePath("b.htm")}))
+        << "missing, web and text files left out";
     EXPECT_TRUE(HelpPages::Reachable(dir.filePath("gone.htm")).isEmpty());
     EXPECT_EQ(HelpPages::Holding(reached, "ZEPPELIN"), QStringList{dir.filePath("b.htm")});
     EXPECT_EQ(HelpPages::Holding(reached, "href"), QStringList{}) << "markup is not text";

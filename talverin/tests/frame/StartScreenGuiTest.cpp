@@ -20,9 +20,22 @@ using namespace talverin;
 TEST(StartScreenRules, Headings)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"[Monitor]", true}, {"<Tools>", true}, {"\xE3\x80\x8E" "Edit" "\xE3\x80\x8F", true},
-        {"x\xE3\x80\x90" "y" "\xE3\x80\x91", true}, {"[Monitor", false}, {"<", false},
-        {"\xE3\x80\x8E" "only", false}, {"", false},
+        {"[Monitor]", true},
+        {"<Tools>", true},
+        {"\xE3\x80\x8E"
+         "Edit"
+         "\xE3\x80\x8F",
+         true},
+        {"x\xE3\x80\x90"
+         "y"
+         "\xE3\x80\x91",
+         true},
+        {"[Monitor", false},
+        {"<", false},
+        {"\xE3\x80\x8E"
+         "only",
+         false},
+        {"", false},
     };
     for (const auto& [text, heading] : cases)
         EXPECT_EQ(IsStartMenuHeading(text), heading) << text;
@@ -137,8 +150,11 @@ TEST_F(StartScreenGui, SizeFromASoundBitmapOnly)
         ASSERT_TRUE(plat::WriteFileAtomic(start, std::string_view(content.data(), std::size_t(content.size()))));
     };
     const std::pair<QByteArray, bool> cases[] = {
-        {bytes, true}, {badOffset, false}, {QByteArray("BM not a bitmap, just text"), false},
-        {QByteArray(), false}, {bytes.left(bytes.size() - 10), false}, // cut off: the screen gets this one below
+        {bytes, true},
+        {badOffset, false},
+        {QByteArray("BM not a bitmap, just text"), false},
+        {QByteArray(), false},
+        {bytes.left(bytes.size() - 10), false}, // cut off: the screen gets this one below
     };
     for (const auto& [content, sound] : cases) {
         write(content);

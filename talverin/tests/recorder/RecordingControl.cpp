@@ -111,15 +111,34 @@ EXPORT comp::HRESULT DllGetClassObject(const comp::Guid* clsid, comp::ClassFacto
     return comp::CLASS_E_CLASSNOTAVAILABLE;
 }
 
-EXPORT comp::HRESULT DllCanUnloadNow() { return RecordingControl::s_live == 0 ? comp::S_OK : comp::S_FALSE; }
-EXPORT comp::HRESULT DllRegisterServer() { return comp::S_OK; }
-EXPORT comp::HRESULT DllUnregisterServer() { return comp::S_OK; }
-EXPORT comp::HRESULT TalverinModuleInit() { return comp::S_OK; }
+EXPORT comp::HRESULT DllCanUnloadNow()
+{
+    return RecordingControl::s_live == 0 ? comp::S_OK : comp::S_FALSE;
+}
+EXPORT comp::HRESULT DllRegisterServer()
+{
+    return comp::S_OK;
+}
+EXPORT comp::HRESULT DllUnregisterServer()
+{
+    return comp::S_OK;
+}
+EXPORT comp::HRESULT TalverinModuleInit()
+{
+    return comp::S_OK;
+}
 EXPORT void TalverinModuleExit() {}
 
-EXPORT const std::vector<RecordedCall>* RecorderCalls() { return &g_calls; }
-EXPORT void RecorderClear() { g_calls.clear(); }
+EXPORT const std::vector<RecordedCall>* RecorderCalls()
+{
+    return &g_calls;
+}
+EXPORT void RecorderClear()
+{
+    g_calls.clear();
+}
 EXPORT void RecorderFire(comp::Control* control, comp::DISPID eventId, const comp::Variant* args, int count)
 {
-    static_cast<RecordingControl*>(control)->fire(eventId, std::span<const comp::Variant>(args, static_cast<std::size_t>(count)));
+    static_cast<RecordingControl*>(control)->fire(
+        eventId, std::span<const comp::Variant>(args, static_cast<std::size_t>(count)));
 }

@@ -60,7 +60,8 @@ TEST_F(ReportPrintingTest, FillGrowsToTheResultOfOneLargeFill)
     // A label 80 times as long as its token: the report is far longer than the template.
     m_store.FindParameter("SPD")->m_label = std::string(1000, 'L');
     std::string text = "<p>##YEAR##</p>";
-    for (int i = 0; i < 400; ++i) text += "##SPD-NAME##|##ZZ##|##PI7-NW##|";
+    for (int i = 0; i < 400; ++i)
+        text += "##SPD-NAME##|##ZZ##|##PI7-NW##|";
     model::ReportText unlimited{text, model::ReportText::kUnlimited};
     ASSERT_EQ(m_store.WriteParameterReport(unlimited), 0);
     ASSERT_EQ(model::FillReportDate(unlimited), 0);

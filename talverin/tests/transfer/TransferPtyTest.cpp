@@ -101,8 +101,8 @@ protected:
     {
         // A second notice of the closed port may already have put the ended run back to idle.
         const bool ended = PumpUntil([&] {
-            return (t.State() == CTransferDlg::kFinished || t.State() == CTransferDlg::kIdle) && t.FinishedResult() != 0 &&
-                   portClosed();
+            return (t.State() == CTransferDlg::kFinished || t.State() == CTransferDlg::kIdle) &&
+                   t.FinishedResult() != 0 && portClosed();
         });
         if (!ended)
             ADD_FAILURE() << "state " << t.State() << ", " << Wire().size() << " lines, last "
@@ -227,7 +227,8 @@ TEST_F(TransferPty, UploadsToAFileAndIntoTheCurrentDocumentThenDownloadsItBack)
         ASSERT_TRUE(Run(t));
         EXPECT_EQ(t.FinishedResult(), -1);
         EXPECT_EQ(m_boxes.last().caption, "File save error");
-        EXPECT_EQ(m_boxes.last().text, "Failed to create file\nCheck that the file is not read-only" + apptest::Reason(ENOENT));
+        EXPECT_EQ(m_boxes.last().text,
+                  "Failed to create file\nCheck that the file is not read-only" + apptest::Reason(ENOENT));
         EXPECT_EQ(Instruction(t), "Terminated with Error");
 
         // Into the current document: the alarm history first, then everything.
@@ -304,7 +305,8 @@ TEST_F(TransferPty, AChannelProgramThatFailedGoesAgainIntoAClearedChannel)
     RunDialog(ID_DOWNLOAD, [&](CTransferDlg& t) {
         for (const bool refused : {false, true}) { // a refused clear ends the run before a second try
             if (refused)
-                m_sim.addCommand(drivesim::Match::exact("CC5"), drivesim::Program{drivesim::Error("PASSWORD REQUIRED")});
+                m_sim.addCommand(drivesim::Match::exact("CC5"),
+                                 drivesim::Program{drivesim::Error("PASSWORD REQUIRED")});
             m_sim.injectFault(Fault(FaultKind::DropPrompt).on("CH5"));
             ASSERT_TRUE(m_model.setChannel(5, {}));
             SetFile(t, path);
@@ -314,7 +316,8 @@ TEST_F(TransferPty, AChannelProgramThatFailedGoesAgainIntoAClearedChannel)
             EXPECT_EQ(t.FinishedResult(), refused ? -1 : 1);
             EXPECT_EQ(WireSince(from).back(), refused ? "CC5" : "KP0");
             EXPECT_EQ(m_model.channel(5), (Lines{"SPD500", "MOV+1000", "END"}));
-            EXPECT_EQ(m_boxes.shown().empty() ? "" : m_boxes.shown().at(0).caption, refused ? "Communication error" : "");
+            EXPECT_EQ(m_boxes.shown().empty() ? "" : m_boxes.shown().at(0).caption,
+                      refused ? "Communication error" : "");
             m_boxes.clear();
             t.OnRunningButton();
         }
@@ -369,7 +372,11 @@ TEST_F(TransferPty, AnUploadThatFailsLeavesTheFileAsItWas)
         const std::vector<Case> cases = {
             // The driver answers "?NOPE?" for the unknown special: the reply holds a '?'.
             {"refused special", [] {}, "Upload Error"},
-            {"error reply", [&] { m_sim.addCommand(drivesim::Match::exact("?NOPE,TX0"), drivesim::Program{drivesim::Error("UNKNOWN OPTION")}); },
+            {"error reply",
+             [&] {
+                 m_sim.addCommand(drivesim::Match::exact("?NOPE,TX0"),
+                                  drivesim::Program{drivesim::Error("UNKNOWN OPTION")});
+             },
              "Communication error"},
             {"hang-up", [&] { m_sim.injectFault(Fault(FaultKind::HangUp).on("?NOPE,TX0")); }, nullptr},
         };

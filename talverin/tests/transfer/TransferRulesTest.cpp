@@ -60,8 +60,8 @@ TEST(TransferRules, SpecialsLeaveOnlyTheParameterPart)
 
 TEST(TransferRules, OnlyBareHeadersOpenBlocks)
 {
-    const Records records = {"CH5\r", "JMP10\r", "END\r", "\r", "PI3/RS\r", "KP0\r",
-                             "po7\r", "FN1\r", "PI2\r", "FN2\r", "\r", "CH1\r\r", ""};
+    const Records records = {"CH5\r", "JMP10\r", "END\r", "\r", "PI3/RS\r", "KP0\r", "po7\r",
+                             "FN1\r", "PI2\r",   "FN2\r", "\r", "CH1\r\r",  ""};
     struct Step {
         std::size_t at;
         std::string text;
@@ -70,8 +70,12 @@ TEST(TransferRules, OnlyBareHeadersOpenBlocks)
         std::string clear; // before a channel program goes again
     };
     const std::vector<Step> steps = {
-        {0, "CH5\rJMP10\rEND\r\r", 4, true, "CC5\r"}, {4, "PI3/RS\r", 5, false, ""}, {5, "KP0\r", 6, false, ""},
-        {6, "po7\rFN1\r", 8, true, ""},      {8, "PI2\rFN2\r\r", 11, true, ""},  {11, "CH1\r\r", 12, false, "CC1\r"},
+        {0, "CH5\rJMP10\rEND\r\r", 4, true, "CC5\r"},
+        {4, "PI3/RS\r", 5, false, ""},
+        {5, "KP0\r", 6, false, ""},
+        {6, "po7\rFN1\r", 8, true, ""},
+        {8, "PI2\rFN2\r\r", 11, true, ""},
+        {11, "CH1\r\r", 12, false, "CC1\r"},
         {12, "\r", 13, false, ""},
     };
     for (const Step& s : steps) {

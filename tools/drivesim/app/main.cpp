@@ -16,25 +16,24 @@ namespace {
 
 void usage(std::FILE* to)
 {
-    std::fputs(
-        "Usage: talverin-drivesim [options]\n"
-        "  --prompt P        prompt: \":\" (default), \"#\", \":>\" or \"#>\"\n"
-        "  --echo MODE       byte (each byte at once, default) or line (the whole line at CR)\n"
-        "  --echo-end END    crlf (default) or cr: what the echo of CR is\n"
-        "  --marker          echo the marker \"@x\" before the CR\n"
-        "  --bs-echo         a backspace that erases a byte echoes \"\\b \\b\"\n"
-        "  --pace            take the wire time of every byte, both ways\n"
-        "  --id TEXT         identification line answered to \"MI\"; repeat for more lines\n"
-        "                    (default \"KVX100A 1.00\" and \"SYS 1.00\")\n"
-        "  --rate BAUD       the driver's starting rate (default: the line's speed)\n"
-        "  --no-speed-check  answer whatever speed the line is set to\n"
-        "  --unit FILE       be a whole driver of this unit definition file\n"
-        "  --lock 0|1        with --unit: 0 locked (\"KP0\", the factory state), 1 unlocked\n"
-        "  --state FILE      with --unit: initial values, pins and channel programs from a document\n"
-        "  --capture-time-scale X  with --unit: the oscilloscope records for its record time x X\n"
-        "  --page-lines N    with --unit: a lone ';' page every N lines of long replies\n"
-        "  --help            this text\n",
-        to);
+    std::fputs("Usage: talverin-drivesim [options]\n"
+               "  --prompt P        prompt: \":\" (default), \"#\", \":>\" or \"#>\"\n"
+               "  --echo MODE       byte (each byte at once, default) or line (the whole line at CR)\n"
+               "  --echo-end END    crlf (default) or cr: what the echo of CR is\n"
+               "  --marker          echo the marker \"@x\" before the CR\n"
+               "  --bs-echo         a backspace that erases a byte echoes \"\\b \\b\"\n"
+               "  --pace            take the wire time of every byte, both ways\n"
+               "  --id TEXT         identification line answered to \"MI\"; repeat for more lines\n"
+               "                    (default \"KVX100A 1.00\" and \"SYS 1.00\")\n"
+               "  --rate BAUD       the driver's starting rate (default: the line's speed)\n"
+               "  --no-speed-check  answer whatever speed the line is set to\n"
+               "  --unit FILE       be a whole driver of this unit definition file\n"
+               "  --lock 0|1        with --unit: 0 locked (\"KP0\", the factory state), 1 unlocked\n"
+               "  --state FILE      with --unit: initial values, pins and channel programs from a document\n"
+               "  --capture-time-scale X  with --unit: the oscilloscope records for its record time x X\n"
+               "  --page-lines N    with --unit: a lone ';' page every N lines of long replies\n"
+               "  --help            this text\n",
+               to);
 }
 
 struct ModelOptions {
@@ -43,7 +42,7 @@ struct ModelOptions {
     int lock = 0;
     double timeScale = 1.0;
     int pageLines = 0;
-    bool modelOnly = false;   // an option that needs --unit was given
+    bool modelOnly = false; // an option that needs --unit was given
 };
 
 // A whole number or a decimal of the option's value, refused when anything else follows.

@@ -178,7 +178,8 @@ bool DriverModel::setPin(PinSide side, int io, const PinState& pin, std::string*
     if (!PinBank::valid(side, io))
         return fail(error, std::string(PinBank::word(side)) + std::to_string(io) + ": no such pin");
     const bool output = side == PinSide::Output;
-    const std::vector<std::string> fields{"FN" + pin.function, std::string(output ? "GC" : "AB") + (pin.logic ? "1" : "0"),
+    const std::vector<std::string> fields{"FN" + pin.function,
+                                          std::string(output ? "GC" : "AB") + (pin.logic ? "1" : "0"),
                                           std::string(output ? "ST" : "NW") + pin.value};
     PinState next = m_state->pins.pin(side, io);
     for (const std::string& f : fields) {

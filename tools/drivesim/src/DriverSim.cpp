@@ -12,7 +12,10 @@ namespace drivesim {
 
 DriverSim::DriverSim(Options options) : d(std::make_unique<Impl>(std::move(options))) {}
 
-DriverSim::~DriverSim() { stop(); }
+DriverSim::~DriverSim()
+{
+    stop();
+}
 
 bool DriverSim::start(std::string* error)
 {
@@ -112,8 +115,7 @@ void DriverSim::setOptions(const Options& options)
 
 int DriverSim::addCommand(Match match, Program program)
 {
-    return addCommand(std::move(match),
-                      Responder([p = std::move(program)](const std::string&) { return p; }));
+    return addCommand(std::move(match), Responder([p = std::move(program)](const std::string&) { return p; }));
 }
 
 int DriverSim::addCommand(Match match, Responder responder)
@@ -191,7 +193,10 @@ void DriverSim::sendRaw(std::string bytes)
     d->wake();
 }
 
-void DriverSim::sendLine(const std::string& text) { sendRaw(text + "\r\n"); }
+void DriverSim::sendLine(const std::string& text)
+{
+    sendRaw(text + "\r\n");
+}
 
 bool DriverSim::waitOutputDrained(std::chrono::milliseconds timeout)
 {
@@ -296,18 +301,15 @@ LineSettings DriverSim::lineSettings() const
     return s;
 }
 
-bool DriverSim::waitForInput(const std::string& pattern, std::chrono::milliseconds timeout,
-                             std::size_t from)
+bool DriverSim::waitForInput(const std::string& pattern, std::chrono::milliseconds timeout, std::size_t from)
 {
     std::unique_lock lock(d->mu);
     return d->cv.wait_for(lock, timeout, [&] {
-        return from <= d->receivedAll.size() &&
-               d->receivedAll.find(pattern, from) != std::string::npos;
+        return from <= d->receivedAll.size() && d->receivedAll.find(pattern, from) != std::string::npos;
     });
 }
 
-bool DriverSim::waitForStats(const std::function<bool(const Stats&)>& pred,
-                             std::chrono::milliseconds timeout)
+bool DriverSim::waitForStats(const std::function<bool(const Stats&)>& pred, std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(d->mu);
     return d->cv.wait_for(lock, timeout, [&] { return pred(d->st); });

@@ -4,7 +4,7 @@
 namespace drivesim::errors {
 
 inline constexpr const char* kUnknownOption = "UNKNOWN OPTION";
-inline constexpr const char* kReadHibit = "READ HIBIT";   // a read of what cannot be read
+inline constexpr const char* kReadHibit = "READ HIBIT"; // a read of what cannot be read
 inline constexpr const char* kRangeOver = "RANGE OVER";
 inline constexpr const char* kConditionMismatch = "CONDITION MISMATCH";
 inline constexpr const char* kNotOmissible = "NOT OMISSIBLE";

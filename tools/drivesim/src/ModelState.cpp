@@ -9,7 +9,10 @@
 namespace drivesim {
 
 namespace {
-bool startsWith(const std::string& s, const char* word) { return s.rfind(word, 0) == 0; }
+bool startsWith(const std::string& s, const char* word)
+{
+    return s.rfind(word, 0) == 0;
+}
 
 ModelState::Reply lines(std::vector<std::string> l, bool pageable = false)
 {
@@ -19,7 +22,10 @@ ModelState::Reply lines(std::vector<std::string> l, bool pageable = false)
     return r;
 }
 
-ModelState::Reply error(const char* text) { return lines({text}); }
+ModelState::Reply error(const char* text)
+{
+    return lines({text});
+}
 } // namespace
 
 bool ModelState::load(UnitDefinition def, std::string& error)

@@ -26,19 +26,19 @@ public:
     struct Reply {
         enum class Block { None, Channel, Input, Output };
         std::vector<std::string> lines;
-        bool pageable = false;            // a long reply, paged when page lines are set
-        Block block = Block::None;        // a valid, allowed block header: the dialog follows
-        int index = 0;                    // its channel or io
+        bool pageable = false;     // a long reply, paged when page lines are set
+        Block block = Block::None; // a valid, allowed block header: the dialog follows
+        int index = 0;             // its channel or io
     };
 
     // ---- under mu ----
     mutable std::mutex mu;
     UnitDefinition unit;
     bool loaded = false;
-    std::vector<ParamValue> values;       // parallel to unit.parameters()
+    std::vector<ParamValue> values; // parallel to unit.parameters()
     bool locked = true;
-    long long alarmWithoutParameter = 0;  // the active alarm when the unit has no ALM
-    std::deque<AlarmEntry> history;       // newest first
+    long long alarmWithoutParameter = 0; // the active alarm when the unit has no ALM
+    std::deque<AlarmEntry> history;      // newest first
     ChannelStore channels;
     PinBank pins;
     ScopeMachine scope;
@@ -51,7 +51,7 @@ public:
     void powerCycle();
     std::size_t indexOf(const ParamDef& p) const;
     long long& activeAlarm();
-    std::string paramLine(const ParamDef& p) const;   // "SPD100"
+    std::string paramLine(const ParamDef& p) const; // "SPD100"
     // A write of `value` to p as the driver takes it: the error text or "".
     std::string write(const ParamDef& p, const std::string& value);
     // A channel program line as a channel takes it: the error text or "".

@@ -54,17 +54,16 @@ bool ParamDef::define(const std::vector<std::string>& fields, std::string& error
         m_kind = m_unit.empty() ? Kind::Action : Kind::Move;
         return true;
     }
-    const bool words = m_anyText || std::any_of(m_range.begin(), m_range.end(),
-                                                [](const RangeItem& r) { return !r.number; });
+    const bool words =
+        m_anyText || std::any_of(m_range.begin(), m_range.end(), [](const RangeItem& r) { return !r.number; });
     long long number = 0;
-    m_kind = words || (m_range.empty() && !initial.empty() && !parseScaled(initial, m_decimals, number))
-                 ? Kind::Text
-                 : Kind::Number;
+    m_kind = words || (m_range.empty() && !initial.empty() && !parseScaled(initial, m_decimals, number)) ? Kind::Text
+                                                                                                         : Kind::Number;
     if (m_kind == Kind::Text) {
         m_initial.text = initial;
     } else if (!initial.empty() && !parseScaled(initial, m_decimals, m_initial.scaled)) {
-        error = m_name + ": the default \"" + initial + "\" is not a number with " +
-                std::to_string(m_decimals) + " decimals";
+        error = m_name + ": the default \"" + initial + "\" is not a number with " + std::to_string(m_decimals) +
+                " decimals";
         return false;
     }
     return true;
@@ -86,8 +85,8 @@ bool ParamDef::parseRange(const std::string& text, std::string& error)
         std::size_t dash = item.front() == '(' ? item.find(')') : 0;
         dash = dash == std::string::npos ? dash : item.find('-', dash + 1);
         if (dash != std::string::npos && dash > 0) {
-            if (!bound(item.substr(0, dash), m_decimals, r.low) ||
-                !bound(item.substr(dash + 1), m_decimals, r.high) || r.low > r.high) {
+            if (!bound(item.substr(0, dash), m_decimals, r.low) || !bound(item.substr(dash + 1), m_decimals, r.high) ||
+                r.low > r.high) {
                 error = m_name + ": the range item \"" + item + "\" is not an interval of numbers with " +
                         std::to_string(m_decimals) + " decimals";
                 return false;
@@ -119,14 +118,12 @@ bool ParamDef::bounds(long long& low, long long& high) const
 std::string ParamDef::check(const std::string& text, ParamValue& out) const
 {
     switch (m_kind) {
-    case Kind::Action:
-        return text.empty() ? std::string() : errors::kRangeOver;
+    case Kind::Action: return text.empty() ? std::string() : errors::kRangeOver;
     case Kind::Move: {
         long long v = 0;
         if (text.empty())
             return errors::kNotOmissible;
-        return parseScaled(text, 0, v) && text.find('.') == std::string::npos && v >= -kMoveLimit &&
-                       v <= kMoveLimit
+        return parseScaled(text, 0, v) && text.find('.') == std::string::npos && v >= -kMoveLimit && v <= kMoveLimit
                    ? std::string()
                    : errors::kRangeOver;
     }
@@ -147,8 +144,7 @@ std::string ParamDef::check(const std::string& text, ParamValue& out) const
             return errors::kNotOmissible;
         if (!parseScaled(text, m_decimals, v))
             return errors::kRangeOver;
-        const bool inRange = m_range.empty() ||
-                             std::any_of(m_range.begin(), m_range.end(), [&](const RangeItem& r) {
+        const bool inRange = m_range.empty() || std::any_of(m_range.begin(), m_range.end(), [&](const RangeItem& r) {
                                  return r.number && v >= r.low && v <= r.high;
                              });
         if (!inRange)

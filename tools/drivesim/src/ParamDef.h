@@ -8,8 +8,8 @@
 namespace drivesim {
 
 struct ParamValue {
-    long long scaled = 0;   // numbers: value x 10^decimals
-    std::string text;       // text parameters: the canonical (upper-case) text
+    long long scaled = 0; // numbers: value x 10^decimals
+    std::string text;     // text parameters: the canonical (upper-case) text
     bool operator==(const ParamValue&) const = default;
 };
 
@@ -22,8 +22,8 @@ public:
 
     struct RangeItem {
         bool number = true;
-        long long low = 0, high = 0;   // scaled; a single value has low == high
-        std::string word;              // a text alternative ("ON")
+        long long low = 0, high = 0; // scaled; a single value has low == high
+        std::string word;            // a text alternative ("ON")
     };
 
     // From the fields of a [Parameter] line; false with a reason when the line cannot be used.

@@ -8,8 +8,14 @@
 namespace drivesim {
 
 namespace {
-const char* logicWord(PinSide side) { return side == PinSide::Input ? "AB" : "GC"; }
-const char* valueWord(PinSide side) { return side == PinSide::Input ? "NW" : "ST"; }
+const char* logicWord(PinSide side)
+{
+    return side == PinSide::Input ? "AB" : "GC";
+}
+const char* valueWord(PinSide side)
+{
+    return side == PinSide::Input ? "NW" : "ST";
+}
 
 // A value field: a sign, digits and at most one point, 1..8 characters.
 bool valueText(const std::string& v)
@@ -121,8 +127,8 @@ void PinBank::clear(PinSide side)
 std::vector<std::string> PinBank::query(PinSide side, int io) const
 {
     const PinState& p = slot(side, io);
-    return {word(side) + std::to_string(io), "FN" + p.function,
-            std::string(logicWord(side)) + (p.logic ? "1" : "0"), valueWord(side) + p.value};
+    return {word(side) + std::to_string(io), "FN" + p.function, std::string(logicWord(side)) + (p.logic ? "1" : "0"),
+            valueWord(side) + p.value};
 }
 
 void PinBank::dump(PinSide side, std::vector<std::string>& out) const

@@ -33,8 +33,8 @@ public:
     // An unassigned pin keeps no logic or value.
     static void settle(PinState& pin);
 
-    void reset(PinSide side, int io);   // "/RS": back to the factory line, or unassigned
-    void clear(PinSide side);           // "PI/CL", "PO/CL"
+    void reset(PinSide side, int io); // "/RS": back to the factory line, or unassigned
+    void clear(PinSide side);         // "PI/CL", "PO/CL"
 
     // "PI2", "FN4", "AB1", "NW0" (unassigned: "FN", "AB0", "NW").
     std::vector<std::string> query(PinSide side, int io) const;

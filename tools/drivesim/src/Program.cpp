@@ -12,8 +12,14 @@ Step make(Step::Kind kind, std::string text)
 }
 } // namespace
 
-Step Line(std::string text) { return make(Step::Kind::Line, std::move(text)); }
-Step Page(std::string text) { return make(Step::Kind::Page, std::move(text)); }
+Step Line(std::string text)
+{
+    return make(Step::Kind::Line, std::move(text));
+}
+Step Page(std::string text)
+{
+    return make(Step::Kind::Page, std::move(text));
+}
 
 Step Question(std::string text, AnswerHandler onAnswer)
 {
@@ -22,7 +28,10 @@ Step Question(std::string text, AnswerHandler onAnswer)
     return s;
 }
 
-Step Error(std::string text) { return make(Step::Kind::Error, std::move(text)); }
+Step Error(std::string text)
+{
+    return make(Step::Kind::Error, std::move(text));
+}
 
 Step ErrorMarked(std::string text)
 {
@@ -45,8 +54,14 @@ Step Delay(std::chrono::milliseconds ms)
     return s;
 }
 
-Step Raw(std::string bytes) { return make(Step::Kind::Raw, std::move(bytes)); }
-Step NoPrompt() { return make(Step::Kind::NoPrompt, {}); }
+Step Raw(std::string bytes)
+{
+    return make(Step::Kind::Raw, std::move(bytes));
+}
+Step NoPrompt()
+{
+    return make(Step::Kind::NoPrompt, {});
+}
 
 Step SetRate(int baud)
 {

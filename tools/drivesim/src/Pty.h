@@ -9,7 +9,7 @@ namespace drivesim {
 
 struct PtyPair {
     int master = -1;
-    int keeper = -1;   // a slave descriptor never read: the master outlives the user's close
+    int keeper = -1; // a slave descriptor never read: the master outlives the user's close
     std::string slavePath;
 };
 

@@ -13,7 +13,7 @@ bool parseScaled(std::string_view text, int decimals, long long& out)
         negative = text[i++] == '-';
     long long value = 0;
     int digits = 0;
-    int fraction = -1;   // digits after the point so far; -1 before the point
+    int fraction = -1; // digits after the point so far; -1 before the point
     for (; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '.' && fraction < 0) {
@@ -25,7 +25,7 @@ bool parseScaled(std::string_view text, int decimals, long long& out)
         ++digits;
         if (fraction >= 0 && fraction >= decimals) {
             if (c != '0')
-                return false;   // not representable with the parameter's decimals
+                return false; // not representable with the parameter's decimals
             continue;
         }
         if (value > 99'999'999'999'999LL)
@@ -48,8 +48,8 @@ bool parseScaled(std::string_view text, int decimals, long long& out)
 std::string formatScaled(long long value, int decimals)
 {
     const bool negative = value < 0;
-    unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value)
-                                            : static_cast<unsigned long long>(value);
+    unsigned long long magnitude =
+        negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
     std::string digits = std::to_string(magnitude);
     if (decimals > 0) {
         const auto d = static_cast<std::size_t>(decimals);

@@ -12,9 +12,15 @@ namespace {
 constexpr const char* kLetters = "ABCD";
 
 // The channel of a letter 'A'..'D', or -1.
-int channelOf(char c) { return c >= 'A' && c <= 'D' ? c - 'A' : -1; }
+int channelOf(char c)
+{
+    return c >= 'A' && c <= 'D' ? c - 'A' : -1;
+}
 
-bool startsWith(const std::string& s, const char* word) { return s.rfind(word, 0) == 0; }
+bool startsWith(const std::string& s, const char* word)
+{
+    return s.rfind(word, 0) == 0;
+}
 
 // A number with `decimals` decimals within low..high (scaled), as the error text or "".
 std::string bounded(const std::string& text, int decimals, long long low, long long high, long long& out)
@@ -41,9 +47,7 @@ void ScopeMachine::configure(const UnitDefinition& unit)
         }
         // The first source shows a triangle, the others a ramp over their range.
         if (m_sources.empty()) {
-            s.signal = [](int i, int n) {
-                return 1000 - (4000LL * std::min(i, n - 1 - i)) / std::max(1, n - 1);
-            };
+            s.signal = [](int i, int n) { return 1000 - (4000LL * std::min(i, n - 1 - i)) / std::max(1, n - 1); };
         } else if (s.bounded) {
             s.signal = [low = s.low, high = s.high](int i, int n) {
                 return low + ((high - low) * i) / std::max(1, n - 1);
@@ -202,8 +206,8 @@ std::string ScopeMachine::set(const std::string& c, Clock::time_point now, std::
             return errors::kConditionMismatch;
         const Source& s = m_sources[src];
         long long v = 0;
-        const std::string error = bounded(value, s.decimals, s.bounded ? s.low : -999'999'999LL,
-                                          s.bounded ? s.high : 999'999'999LL, v);
+        const std::string error =
+            bounded(value, s.decimals, s.bounded ? s.low : -999'999'999LL, s.bounded ? s.high : 999'999'999LL, v);
         if (error.empty())
             m_set.level[ch] = v;
         return error;
@@ -216,7 +220,9 @@ std::string ScopeMachine::set(const std::string& c, Clock::time_point now, std::
             m_set.recordTime = v;
     } else if (word == "WHR") {
         int n = 0;
-        error = rest.empty() ? errors::kNotOmissible : (!parseIndex(rest, n) || n < 2 || n > 4081) ? errors::kRangeOver : "";
+        error = rest.empty()                                  ? errors::kNotOmissible
+                : (!parseIndex(rest, n) || n < 2 || n > 4081) ? errors::kRangeOver
+                                                              : "";
         if (error.empty())
             m_set.samples = n;
     } else if (word == "WTH") {

@@ -26,7 +26,7 @@ public:
     // parameters of the same names. Settings and capture go back to the factory state.
     void configure(const UnitDefinition& unit);
     void factoryReset();
-    void powerCycle();   // the capture is gone; settings stay
+    void powerCycle(); // the capture is gone; settings stay
 
     // One oscilloscope command (without blanks, upper-cased): true when it is one, with the
     // reply lines (or the error text) in `reply`.
@@ -52,12 +52,12 @@ private:
         Signal signal;
     };
     struct Settings {
-        std::array<int, 4> source{0, 1, -1, -1};   // index into m_sources, -1 none
-        std::array<long long, 4> level{};          // scaled by the source's decimals
+        std::array<int, 4> source{0, 1, -1, -1}; // index into m_sources, -1 none
+        std::array<long long, 4> level{};        // scaled by the source's decimals
         int trigger = 0;
         int edge = 0;
-        long long position = 500;                  // tenths of a percent
-        long long recordTime = 2000;               // tenths of a ms
+        long long position = 500;    // tenths of a percent
+        long long recordTime = 2000; // tenths of a ms
         int samples = 201;
     };
 
@@ -72,11 +72,11 @@ private:
     std::vector<Source> m_sources;
     Settings m_set;
     Settings m_snapshot;
-    int m_status = 0;            // 0 idle, 1 armed, 2 filling, 3 ready
+    int m_status = 0; // 0 idle, 1 armed, 2 filling, 3 ready
     bool m_triggered = false;
     Clock::time_point m_fillEnd{};
     bool m_hasData = false;
-    std::vector<std::string> m_data;   // header and rows of the last capture
+    std::vector<std::string> m_data; // header and rows of the last capture
     std::deque<int> m_script;
     bool m_holdLast = false;
     double m_timeScale = 1.0;

@@ -10,7 +10,10 @@ constexpr unsigned char kCr = 0x0D;
 constexpr unsigned char kBs = 0x08;
 const std::string kDefaultGarbage("\x00\x07\x80\xff", 4);
 
-bool printable(unsigned char b) { return b >= 0x20 && b <= 0x7E; }
+bool printable(unsigned char b)
+{
+    return b >= 0x20 && b <= 0x7E;
+}
 
 std::string mismatchOf(const std::string& text)
 {
@@ -34,7 +37,10 @@ bool ownLine(FaultKind kind, const std::string& text)
     }
 }
 
-bool isBaudFault(FaultKind kind) { return kind >= FaultKind::BaudTestError; }
+bool isBaudFault(FaultKind kind)
+{
+    return kind >= FaultKind::BaudTestError;
+}
 } // namespace
 
 void DriverSim::Impl::idleByte(unsigned char b)
@@ -84,7 +90,7 @@ LineFaults DriverSim::Impl::collectFaults(const std::string& text)
         else if (isBaudFault(ft.kind))
             applies = ownLine(ft.kind, text);
         else if (ft.kind == FaultKind::Stall || ft.kind == FaultKind::HangUp)
-            applies = false;   // given without a command they act at once
+            applies = false; // given without a command they act at once
         else
             applies = ft.persistent || !text.empty();
         if (!applies)
@@ -113,9 +119,7 @@ LineFaults DriverSim::Impl::collectFaults(const std::string& text)
             break;
         case FaultKind::HangUp: f.hangUp = true; break;
         case FaultKind::BaudTestError: f.testError = ft.bytes.empty() ? "RANGE OVER" : ft.bytes; break;
-        case FaultKind::BaudUnlockError:
-            f.unlockError = ft.bytes.empty() ? "PASSWORD REQUIRED" : ft.bytes;
-            break;
+        case FaultKind::BaudUnlockError: f.unlockError = ft.bytes.empty() ? "PASSWORD REQUIRED" : ft.bytes; break;
         case FaultKind::BaudNoSwitch: f.noSwitch = true; break;
         case FaultKind::BaudWrongRate: f.wrongRate = ft.rate; break;
         case FaultKind::BaudVerifySilence: f.verifySilence = true; break;
@@ -126,9 +130,8 @@ LineFaults DriverSim::Impl::collectFaults(const std::string& text)
     }
     if (!usedUp.empty() || !triggered.empty()) {
         std::lock_guard lock(mu);
-        std::erase_if(faults, [&](const Armed& a) {
-            return std::find(usedUp.begin(), usedUp.end(), a.id) != usedUp.end();
-        });
+        std::erase_if(faults,
+                      [&](const Armed& a) { return std::find(usedUp.begin(), usedUp.end(), a.id) != usedUp.end(); });
         for (Armed& a : faults)
             if (std::find(triggered.begin(), triggered.end(), a.id) != triggered.end())
                 a.triggered = true;
@@ -178,7 +181,7 @@ bool DriverSim::Impl::holdEcho(const std::string& partial) const
                 m->text().compare(0, partial.size(), partial) == 0)
                 return true;
             break;
-        case Match::Kind::Predicate: return true;   // cannot tell before the line is whole
+        case Match::Kind::Predicate: return true; // cannot tell before the line is whole
         }
     }
     return false;
@@ -445,7 +448,7 @@ bool DriverSim::Impl::busyCancelled()
     pump(Clock::now());
     while (inpos < inbuf.size()) {
         const auto b = static_cast<unsigned char>(inbuf[inpos++]);
-        if (b == kBs || !o.queueInputWhileBusy)   // kept bytes become a line of their own
+        if (b == kBs || !o.queueInputWhileBusy) // kept bytes become a line of their own
             note(TranscriptEntry::Kind::Byte, std::string(1, static_cast<char>(b)));
         if (b == kBs) {
             cancel();
@@ -489,8 +492,8 @@ bool DriverSim::Impl::replyLine(const std::string& bytes)
         garbageInReplyDue = false;
         respond(replyGarbage);
     }
-    if (shape && std::find(shape->dropReplyLines.begin(), shape->dropReplyLines.end(), index) !=
-                     shape->dropReplyLines.end())
+    if (shape &&
+        std::find(shape->dropReplyLines.begin(), shape->dropReplyLines.end(), index) != shape->dropReplyLines.end())
         return false;
     respond(bytes);
     return true;

@@ -28,7 +28,7 @@ void DriverSim::Impl::wake() const
     const std::uint64_t one = 1;
     if (wakeFd >= 0) {
         ssize_t n = ::write(wakeFd, &one, sizeof one);
-        (void)n;   // a full counter already wakes the thread
+        (void)n; // a full counter already wakes the thread
     }
 }
 
@@ -132,9 +132,8 @@ bool DriverSim::Impl::pump(Deadline deadline)
 void DriverSim::Impl::refreshLocked()
 {
     o = opt;
-    stalled = std::any_of(faults.begin(), faults.end(), [](const Armed& a) {
-        return a.fault.kind == FaultKind::Stall && a.triggered;
-    });
+    stalled = std::any_of(faults.begin(), faults.end(),
+                          [](const Armed& a) { return a.fault.kind == FaultKind::Stall && a.triggered; });
     summariseFaults();
     globalSilence = std::any_of(faults.begin(), faults.end(), [](const Armed& a) {
         return a.fault.kind == FaultKind::Silence && !a.fault.command && a.fault.persistent;
@@ -224,8 +223,8 @@ void DriverSim::Impl::onChunk(std::string bytes)
         chunks.push_back({Clock::now(), bytes});
         receivedAll += bytes;
         st.bytesReceived += bytes.size();
-        for (std::size_t pos = receivedAll.find(kProbe, old >= 5 ? old - 5 : 0);
-             pos != std::string::npos; pos = receivedAll.find(kProbe, pos + 1))
+        for (std::size_t pos = receivedAll.find(kProbe, old >= 5 ? old - 5 : 0); pos != std::string::npos;
+             pos = receivedAll.find(kProbe, pos + 1))
             ++st.probes;
         if (bytes == "\b")
             ++st.loneBackspaces;
@@ -237,7 +236,7 @@ void DriverSim::Impl::onChunk(std::string bytes)
             ++st.crBackspace;
     }
     cv.notify_all();
-    const bool mismatch = rateMismatch();   // also refreshes the line settings pacing uses
+    const bool mismatch = rateMismatch(); // also refreshes the line settings pacing uses
     if (o.pacing)
         sleepFor(std::chrono::nanoseconds(byteTimeNs(ls, rate) * static_cast<long long>(bytes.size())));
     if (globalSilence)
@@ -294,8 +293,8 @@ void DriverSim::Impl::respond(const std::string& bytes)
 {
     if (bytes.empty())
         return;
-    const bool shaped = shape && (shape->byteDelay.count() > 0 || !shape->splitOffsets.empty() ||
-                                  !shape->splitAfter.empty());
+    const bool shaped =
+        shape && (shape->byteDelay.count() > 0 || !shape->splitOffsets.empty() || !shape->splitAfter.empty());
     if (!shaped) {
         respOffset += bytes.size();
         writeOut(bytes);
@@ -312,8 +311,8 @@ void DriverSim::Impl::respond(const std::string& bytes)
         pending += c;
         ++respOffset;
         respHistory += c;
-        bool split = std::find(shape->splitOffsets.begin(), shape->splitOffsets.end(), respOffset) !=
-                     shape->splitOffsets.end();
+        bool split =
+            std::find(shape->splitOffsets.begin(), shape->splitOffsets.end(), respOffset) != shape->splitOffsets.end();
         for (const auto& s : shape->splitAfter)
             if (!s.empty() && respHistory.size() >= s.size() &&
                 respHistory.compare(respHistory.size() - s.size(), s.size(), s) == 0)
@@ -384,10 +383,9 @@ void DriverSim::Impl::writeAll(const std::string& bytes)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && errno != EAGAIN)
-            return;   // the line is gone; what was not written is lost, as on a wire
+            return; // the line is gone; what was not written is lost, as on a wire
         // The user does not read: keep taking its input meanwhile, so neither side blocks.
-        pollfd p[2] = {{wakeFd, POLLIN, 0},
-                       {master, static_cast<short>(POLLOUT | (stalled ? 0 : POLLIN)), 0}};
+        pollfd p[2] = {{wakeFd, POLLIN, 0}, {master, static_cast<short>(POLLOUT | (stalled ? 0 : POLLIN)), 0}};
         if (::poll(p, 2, -1) < 0)
             continue;
         if (p[0].revents & POLLIN) {

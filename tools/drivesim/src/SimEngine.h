@@ -17,7 +17,7 @@
 namespace drivesim {
 
 using Clock = std::chrono::steady_clock;
-using Deadline = std::optional<Clock::time_point>;   // none: wait for ever
+using Deadline = std::optional<Clock::time_point>; // none: wait for ever
 
 // What the faults armed for one line ask of its response.
 struct LineFaults {
@@ -80,7 +80,7 @@ struct DriverSim::Impl {
     struct Armed {
         int id;
         Fault fault;
-        bool triggered;   // Stall: in force
+        bool triggered; // Stall: in force
     };
     std::vector<Armed> faults;
     int nextId = 1;
@@ -88,7 +88,7 @@ struct DriverSim::Impl {
     void wake() const;
 
     // ---- the driver thread only ----
-    Options o;                 // snapshot of opt, refreshed each round
+    Options o; // snapshot of opt, refreshed each round
     int master = -1;
     bool stalled = false;
     // The lines of armed faults that shape the echo (none: every line), so the echo of a line
@@ -97,7 +97,7 @@ struct DriverSim::Impl {
     bool globalSilence = false;
     std::string inbuf;
     std::size_t inpos = 0;
-    std::string line;          // the line being edited
+    std::string line; // the line being edited
     std::size_t echoedUpTo = 0;
     std::string pendingEcho;
     int rate = 0;
@@ -108,12 +108,12 @@ struct DriverSim::Impl {
     std::string respHistory;
     bool garbageInReplyDue = false;
     std::string replyGarbage;
-    std::string held;          // input kept while busy (queueInputWhileBusy)
+    std::string held; // input kept while busy (queueInputWhileBusy)
     int replyLineIndex = 0;
     bool noPrompt = false;
 
     void run();
-    void summariseFaults();    // under mu
+    void summariseFaults(); // under mu
     bool holdEcho(const std::string& partial) const;
     void note(TranscriptEntry::Kind kind, std::string text);
     void idleByte(unsigned char b);
@@ -141,7 +141,7 @@ struct DriverSim::Impl {
     void writeOut(const std::string& bytes);
     void writeAll(const std::string& bytes);
     void sleepFor(std::chrono::nanoseconds ns);
-    Clock::time_point paceNext{};   // when the next paced byte is due at the earliest
+    Clock::time_point paceNext{}; // when the next paced byte is due at the earliest
     void drainWake();
     void doHangUp();
 };

@@ -45,9 +45,9 @@ std::vector<Record> records(const std::string& text)
 // Any text of the driver's error table, or a '?' at the end of a line, is a refusal.
 bool refused(const std::vector<std::string>& lines, std::string& why)
 {
-    static const char* const kErrors[] = {errors::kUnknownOption, errors::kReadHibit, errors::kRangeOver,
-                                          errors::kConditionMismatch, errors::kNotOmissible,
-                                          errors::kPasswordRequired, errors::kReadOnly};
+    static const char* const kErrors[] = {errors::kUnknownOption,     errors::kReadHibit,    errors::kRangeOver,
+                                          errors::kConditionMismatch, errors::kNotOmissible, errors::kPasswordRequired,
+                                          errors::kReadOnly};
     for (const std::string& l : lines) {
         for (const char* e : kErrors)
             if (l.rfind(e, 0) == 0) {

@@ -119,8 +119,7 @@ const ParamDef* UnitDefinition::longestPrefix(const std::string& command) const
 {
     const ParamDef* best = nullptr;
     for (const ParamDef& p : m_parameters)
-        if (command.compare(0, p.name().size(), p.name()) == 0 &&
-            (!best || p.name().size() > best->name().size()))
+        if (command.compare(0, p.name().size(), p.name()) == 0 && (!best || p.name().size() > best->name().size()))
             best = &p;
     return best;
 }

@@ -22,7 +22,7 @@ TEST_F(FaultPty, GlobalSilenceDropsEverythingUntilCleared)
     client->write("WWC\r\b\r");
     EXPECT_TRUE(sim->waitForStats([](const Stats& s) { return s.probes == 1; }, 1s));
     EXPECT_EQ(client->readFor(50ms), "");
-    EXPECT_EQ(sim->stats().linesReceived, 0u);   // seen, never run
+    EXPECT_EQ(sim->stats().linesReceived, 0u); // seen, never run
     sim->clearFault(id);
     EXPECT_EQ(client->exchange("WWC\r"), "WWC\r\n:");
 }
@@ -31,7 +31,7 @@ TEST_F(FaultPty, OneShotFaultsAreUsedUpByTheNextNonEmptyLine)
 {
     start();
     sim->injectFault(Fault(FaultKind::DropLine));
-    EXPECT_EQ(client->exchange("\r"), "\r\n:");   // empty lines do not use it up
+    EXPECT_EQ(client->exchange("\r"), "\r\n:"); // empty lines do not use it up
     client->write("MI\r");
     EXPECT_EQ(client->readFor(50ms), "");
     EXPECT_EQ(client->exchange("MI\r"), "MI\r\nKVX100A 1.00\r\nSYS 1.00\r\n:");
@@ -44,7 +44,7 @@ TEST_F(FaultPty, PerCommandFaultsLeaveOtherLinesAlone)
     client->write("?SPD\r");
     EXPECT_EQ(client->readFor(50ms), "");
     EXPECT_EQ(client->exchange("MI\r"), "MI\r\nKVX100A 1.00\r\nSYS 1.00\r\n:");
-    client->write("?SPD\r");   // persistent: still silent
+    client->write("?SPD\r"); // persistent: still silent
     EXPECT_EQ(client->readFor(50ms), "");
     sim->injectFault(Fault(FaultKind::EchoOnly).on(Match::prefix("?")));
     client->write("?ACC\r");
@@ -61,15 +61,15 @@ TEST_F(FaultPty, AFaultForOneCommandLeavesTheEchoOfOthersByteByByte)
     EXPECT_EQ(client->readUntil("MI"), "MI");
     EXPECT_EQ(client->exchange("\r"), "\r\nKVX100A 1.00\r\nSYS 1.00\r\n:");
     client->write("?SP");
-    EXPECT_EQ(client->readFor(30ms), "");            // may still become the faulty line
+    EXPECT_EQ(client->readFor(30ms), ""); // may still become the faulty line
     client->write("X");
-    EXPECT_EQ(client->readUntil("?SPX"), "?SPX");    // can no longer: what was held goes out
+    EXPECT_EQ(client->readUntil("?SPX"), "?SPX"); // can no longer: what was held goes out
     EXPECT_EQ(client->exchange("\r"), "\r\n?SPX?\r\n:");
     EXPECT_EQ(client->exchange("?SPD\r"), "?SPD\r\n?SPD?\r\n:");
     client->write("P\r");
     EXPECT_EQ(client->readUntil("?"), "P\r\nNEXT?");
     client->write("AB");
-    EXPECT_EQ(client->readUntil("AB"), "AB");        // answers are never held
+    EXPECT_EQ(client->readUntil("AB"), "AB"); // answers are never held
     EXPECT_EQ(client->exchange("\r"), "\r\n:");
 }
 
@@ -149,10 +149,7 @@ TEST_F(FaultPty, SplitWritesAtOffsetsAndAfterTexts)
     const auto writesBefore = sim->sentChunks().size();
     const auto bytesBefore = sim->stats().bytesSent;
     // Between the prompt's two bytes, after the '@', and between CR and LF.
-    sim->injectFault(Fault(FaultKind::SplitWrites)
-                         .splitAt({8})
-                         .splitAfterText({"WWC@", "x\r"})
-                         .after(60ms));
+    sim->injectFault(Fault(FaultKind::SplitWrites).splitAt({8}).splitAfterText({"WWC@", "x\r"}).after(60ms));
     client->write("WWC\r");
     EXPECT_EQ(client->readUntil("#>", 2s), "WWC@x\r\n#>");
     // A write is recorded just after it reached the line, so the reader can be ahead of the record.
@@ -250,7 +247,7 @@ TEST_F(BaudFaultPty, ErrorsToTestAndUnlock)
     start();
     sim->injectFault(Fault(FaultKind::BaudTestError));
     EXPECT_EQ(client->exchange("BDT10000.0\r"), "BDT10000.0\r\nRANGE OVER\r\n:");
-    EXPECT_EQ(client->exchange("BDT10000.0\r"), "BDT10000.0\r\n:");   // one-shot
+    EXPECT_EQ(client->exchange("BDT10000.0\r"), "BDT10000.0\r\n:"); // one-shot
     sim->injectFault(Fault(FaultKind::BaudUnlockError));
     EXPECT_EQ(client->exchange("/TRX ON\r"), "/TRX ON\r\nPASSWORD REQUIRED\r\n:");
     // The baud faults wait for their own lines: another line does not use them up.
@@ -267,14 +264,14 @@ TEST_F(BaudFaultPty, NoSwitchAndWrongRate)
     EXPECT_EQ(client->readUntil("\r\n"), "BDR1\r\n");
     ASSERT_TRUE(sim->waitForLines(1, 1s));
     EXPECT_EQ(sim->currentRate(), 9600);
-    EXPECT_EQ(client->exchange("BDV\r"), "BDV\r\n:");   // still 9600 both sides
+    EXPECT_EQ(client->exchange("BDV\r"), "BDV\r\n:"); // still 9600 both sides
 
     sim->injectFault(Fault(FaultKind::BaudWrongRate).toRate(38400));
     client->write("BDR1\r");
     EXPECT_EQ(client->readUntil("\r\n"), "BDR1\r\n");
     ASSERT_TRUE(sim->waitForStats([](const Stats& s) { return s.currentRate == 38400; }, 1s));
     ASSERT_TRUE(client->setSpeed(19200));
-    client->write("BDV\r");   // at the rate asked for, which the driver did not take
+    client->write("BDV\r"); // at the rate asked for, which the driver did not take
     EXPECT_TRUE(sim->waitForStats([](const Stats& s) { return s.noiseBytes == 4; }, 1s));
     EXPECT_EQ(client->readFor(30ms), "");
 }

@@ -14,9 +14,9 @@ TEST_F(LineEditorPty, EchoesEachByteAtOnceAndEndsWithThePrompt)
 {
     start();
     client->write("WW");
-    EXPECT_EQ(client->readUntil("WW"), "WW");   // echoed before any CR
+    EXPECT_EQ(client->readUntil("WW"), "WW"); // echoed before any CR
     EXPECT_EQ(client->exchange("C\r"), "C\r\n:");
-    EXPECT_EQ(client->readFor(30ms), "");      // nothing after the prompt
+    EXPECT_EQ(client->readFor(30ms), ""); // nothing after the prompt
 }
 
 TEST_F(LineEditorPty, WholeLineEchoWaitsForTheCr)
@@ -56,7 +56,7 @@ TEST_F(LineEditorPty, BackspaceErasesWithoutEchoUnlessAsked)
     start();
     // The line the driver runs is "AB": the X was erased.
     EXPECT_EQ(client->exchange("AX\bB\r"), "AXB\r\nAB?\r\n:");
-    client->write("\b\b");   // nothing on an empty line
+    client->write("\b\b"); // nothing on an empty line
     EXPECT_EQ(client->readFor(30ms), "");
 
     Options o;
@@ -76,7 +76,7 @@ TEST_F(LineEditorPty, ALoneCrGivesAnEmptyLineAndAPrompt)
 {
     start();
     EXPECT_EQ(client->exchange("\r"), "\r\n:");
-    EXPECT_EQ(client->exchange("\r\b"), "\r\n:");   // asking for a fresh prompt
+    EXPECT_EQ(client->exchange("\r\b"), "\r\n:"); // asking for a fresh prompt
 }
 
 TEST_F(BuiltinLinesPty, TheProbeEndsWithAPromptAndIsCounted)
@@ -122,7 +122,7 @@ TEST_F(BuiltinLinesPty, BaudStepSwitchesAfterTheEchoAtTheOldRate)
     client->write("BDR1\r");
     EXPECT_EQ(client->readUntil("\r\n"), "BDR1\r\n");
     EXPECT_TRUE(sim->waitForStats([](const drivesim::Stats& s) { return s.currentRate == 19200; }, 1s));
-    EXPECT_EQ(client->readFor(50ms), "");   // by default silence after the switch
+    EXPECT_EQ(client->readFor(50ms), ""); // by default silence after the switch
     ASSERT_TRUE(client->setSpeed(19200));
     EXPECT_EQ(client->exchange("BDV\r"), "BDV\r\n:");
 }

@@ -41,11 +41,10 @@ TEST_F(ModelPty, BlocksWithARefusedLineInTheOrderOfTheLine)
          {"PO3", "0000?"},
          {"GC", "0001?"},
          {"", "GC?\r\nNOT OMISSIBLE\r\n:"}});
-    EXPECT_EQ(transcriptFrom(1), (std::vector<std::string>{"L CH5", "A SPD500", "A XYZ10", "A END", "A ",
-                                                           "L PI2", "A FN4", "A AB2", "A NW1.5", "A ", "L PO3",
-                                                           "A GC", "A "}));
+    EXPECT_EQ(transcriptFrom(1), (std::vector<std::string>{"L CH5", "A SPD500", "A XYZ10", "A END", "A ", "L PI2",
+                                                           "A FN4", "A AB2", "A NW1.5", "A ", "L PO3", "A GC", "A "}));
     EXPECT_EQ(model.channel(5), (std::vector<std::string>{"SPD500", "END"}));
-    EXPECT_EQ(model.pin(PinSide::Input, 2), (PinState{"4", false, "1.5", false}));   // the valid fields are taken
+    EXPECT_EQ(model.pin(PinSide::Input, 2), (PinState{"4", false, "1.5", false})); // the valid fields are taken
 
     // A block abandoned with a backspace ends with the prompt; lines taken so far stay.
     client->write("CH6\r");
@@ -68,13 +67,28 @@ TEST_F(ModelPty, BlocksWithARefusedLineInTheOrderOfTheLine)
 TEST_F(ModelPty, TheLockRefusesSettingsOnly)
 {
     startModel();
-    run({{"SPD200", "PASSWORD REQUIRED\r\n:"}, {"MM1", "PASSWORD REQUIRED\r\n:"}, {"CC0", "PASSWORD REQUIRED\r\n:"},
-         {"CH0", "PASSWORD REQUIRED\r\n:"},    {"CI0", "PASSWORD REQUIRED\r\n:"}, {"CD0", "PASSWORD REQUIRED\r\n:"},
-         {"CC/AL", "PASSWORD REQUIRED\r\n:"},  {"PI2", "PASSWORD REQUIRED\r\n:"}, {"PO2", "PASSWORD REQUIRED\r\n:"},
-         {"PI0/RS", "PASSWORD REQUIRED\r\n:"}, {"PI/CL", "PASSWORD REQUIRED\r\n:"}, {"PO/CL", "PASSWORD REQUIRED\r\n:"},
+    run({{"SPD200", "PASSWORD REQUIRED\r\n:"},
+         {"MM1", "PASSWORD REQUIRED\r\n:"},
+         {"CC0", "PASSWORD REQUIRED\r\n:"},
+         {"CH0", "PASSWORD REQUIRED\r\n:"},
+         {"CI0", "PASSWORD REQUIRED\r\n:"},
+         {"CD0", "PASSWORD REQUIRED\r\n:"},
+         {"CC/AL", "PASSWORD REQUIRED\r\n:"},
+         {"PI2", "PASSWORD REQUIRED\r\n:"},
+         {"PO2", "PASSWORD REQUIRED\r\n:"},
+         {"PI0/RS", "PASSWORD REQUIRED\r\n:"},
+         {"PI/CL", "PASSWORD REQUIRED\r\n:"},
+         {"PO/CL", "PASSWORD REQUIRED\r\n:"},
          // Never refused: reads, actions and the oscilloscope.
-         {"?SPD", "SPD100\r\n:"}, {"TC0", ":"}, {"TPI1", "PI1\r\nFN2\r\nAB1\r\nNW0\r\n:"}, {"MOV-5", ":"},
-         {"WHR401", ":"}, {"KP1", ":"}, {"SPD200", ":"}, {"KP0", ":"}, {"SPD300", "PASSWORD REQUIRED\r\n:"}});
+         {"?SPD", "SPD100\r\n:"},
+         {"TC0", ":"},
+         {"TPI1", "PI1\r\nFN2\r\nAB1\r\nNW0\r\n:"},
+         {"MOV-5", ":"},
+         {"WHR401", ":"},
+         {"KP1", ":"},
+         {"SPD200", ":"},
+         {"KP0", ":"},
+         {"SPD300", "PASSWORD REQUIRED\r\n:"}});
     EXPECT_EQ(model.value("SPD"), "200");
     EXPECT_EQ(model.pin(PinSide::Input, 0).function, "1");
 }
@@ -129,7 +143,7 @@ TEST_F(ModelPty, ACaptureOnAShortenedTimeScale)
     s.sources = {"VF", "TRQ", "VF", "TRQ"};
     s.samples = 5;
     ASSERT_TRUE(model.setScope(s));
-    run({{"?WTS", "WTS0\r\n:"},   // idle polls are not scripted
+    run({{"?WTS", "WTS0\r\n:"}, // idle polls are not scripted
          {"WTR0", ":"},
          {"?WTS", "WTS1\r\n:"},
          {"?WTS", "WTS2\r\n:"},
@@ -145,8 +159,9 @@ TEST_F(ModelPty, ACaptureOnAShortenedTimeScale)
     model.setCaptureTimeScale(1000);
     run({{"WLA50", ":"}, {"WTR0", ":"}, {"?WTS", "WTS1\r\n:"}, {"WTR1", ":"}, {"?WTS", "WTS2\r\n:"}});
     model.setStatusScript({3});
-    run({{"?WTS", "WTS3\r\n:"}, {"WCD", "VF,TRQ,VF,TRQ\r\n0,-300.0,0,-300.0\r\n10,-150.0,10,-150.0\r\n"
-                                        "20,0.0,20,0.0\r\n30,150.0,30,150.0\r\n40,300.0,40,300.0\r\n:"}});
+    run({{"?WTS", "WTS3\r\n:"},
+         {"WCD", "VF,TRQ,VF,TRQ\r\n0,-300.0,0,-300.0\r\n10,-150.0,10,-150.0\r\n"
+                 "20,0.0,20,0.0\r\n30,150.0,30,150.0\r\n40,300.0,40,300.0\r\n:"}});
 }
 
 TEST_F(ModelPty, TheCaptureRateStaysAcrossAConnectionUntilAPowerCycle)
@@ -158,7 +173,7 @@ TEST_F(ModelPty, TheCaptureRateStaysAcrossAConnectionUntilAPowerCycle)
     client->write("BDR3\r");
     EXPECT_EQ(client->readUntil("\r\n"), "BDR3\r\n");
     ASSERT_TRUE(sim->waitForStats([](const Stats& st) { return st.currentRate == 57600; }, 2s));
-    client = std::make_unique<PtyClient>(sim->slavePath(), 57600);   // a new connection
+    client = std::make_unique<PtyClient>(sim->slavePath(), 57600); // a new connection
     run({{"BDV", ":"}, {"?KP", "KP1\r\n:"}});
     model.powerCycle();
     ASSERT_TRUE(sim->waitForStats([](const Stats& st) { return st.currentRate == 9600; }, 2s));
@@ -195,7 +210,7 @@ TEST_F(ModelPty, TheProgramWithAUnitAStateAndItsOptionErrors)
         EXPECT_EQ(c.exchange("TC0\r"), "TC0\r\n0000>SPD500\r\n0001>MOV+1000\r\n0002>END\r\n:");
         c.write("TX0\r");
         EXPECT_EQ(c.readUntil(";"), "TX0\r\n" + dump.substr(0, page) + ";");
-        EXPECT_EQ(c.readFor(20ms), "");   // the page waits for its blank
+        EXPECT_EQ(c.readFor(20ms), ""); // the page waits for its blank
         c.write(" ");
         EXPECT_EQ(c.readUntil(":"), dump.substr(page) + ":");
     }
@@ -227,10 +242,13 @@ TEST(ModelUnit, UnitFilesItCannotUse)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"[Other]\nX=1\n", "no [Parameter] section with parameters"},
-        {"[Parameter]\nWRT,SPD,0,,100,0,,0-3000\nWRT,SPD,0,,100,0,,0-3000\n", "line 3: the parameter SPD is defined twice"},
+        {"[Parameter]\nWRT,SPD,0,,100,0,,0-3000\nWRT,SPD,0,,100,0,,0-3000\n",
+         "line 3: the parameter SPD is defined twice"},
         {"[Parameter]\nWRT,GAIN,0,,1.00,x,,0-1\n", "line 2: GAIN: decimals must be 0..6"},
-        {"[Parameter]\nWRT,GAIN,0,,1.005,2,,0-2\n", "line 2: GAIN: the default \"1.005\" is not a number with 2 decimals"},
-        {"[Parameter]\nWRT,SPD,0,,1,0,,5-1\n", "line 2: SPD: the range item \"5-1\" is not an interval of numbers with 0 decimals"},
+        {"[Parameter]\nWRT,GAIN,0,,1.005,2,,0-2\n",
+         "line 2: GAIN: the default \"1.005\" is not a number with 2 decimals"},
+        {"[Parameter]\nWRT,SPD,0,,1,0,,5-1\n",
+         "line 2: SPD: the range item \"5-1\" is not an interval of numbers with 0 decimals"},
         {"[Parameter]\nWRT,,0\n", "line 2: a parameter needs a name that begins with a letter"},
         {"[Parameter\n", "line 1: a section name needs its ']'"},
         {"[Parameter]\nR,VF,0,,0,0,,0-1\n[CN2]\nPI17/FN1\n", "[CN2] PI17/FN1: no pin PI0..PI16 or PO0..PO7"},

@@ -12,7 +12,7 @@ TEST_F(ModelFamilyPty, IdentificationLockAndLineWords)
 {
     startModel();
     run({{"MI", "KVX100A 1.00\r\nSYS 1.00\r\n:"},
-         {"m i", "KVX100A 1.00\r\nSYS 1.00\r\n:"},   // blanks and case do not count
+         {"m i", "KVX100A 1.00\r\nSYS 1.00\r\n:"}, // blanks and case do not count
          {"?KP", "KP0\r\n:"},
          {"KP", "NOT OMISSIBLE\r\n:"},
          {"KP2", "RANGE OVER\r\n:"},
@@ -22,7 +22,7 @@ TEST_F(ModelFamilyPty, IdentificationLockAndLineWords)
          {"WWC", ":"},
          {"", ":"},
          {"NOSUCH", "NOSUCH?\r\n:"},
-         {":A@B", "?A?B?\r\n:"}});   // quoted text never looks like a prompt or a marker
+         {":A@B", "?A?B?\r\n:"}}); // quoted text never looks like a prompt or a marker
 }
 
 TEST_F(ModelFamilyPty, ParametersReadWriteAndTheirErrors)
@@ -35,7 +35,7 @@ TEST_F(ModelFamilyPty, ParametersReadWriteAndTheirErrors)
          {"SPD5000", "RANGE OVER\r\n:"},
          {"SPD", "NOT OMISSIBLE\r\n:"},
          {"SPD12X", "RANGE OVER\r\n:"},
-         {"SPD120.0", ":"},                      // trailing zeros are representable
+         {"SPD120.0", ":"}, // trailing zeros are representable
          {"gain 1.5", ":"},
          {"?GAIN", "GAIN1.50\r\n:"},
          {"GAIN1.555", "RANGE OVER\r\n:"},
@@ -73,7 +73,7 @@ TEST_F(ModelFamilyPty, AlarmsAndTheirReset)
     EXPECT_FALSE(model.raiseAlarm(0, "NONE"));
     EXPECT_FALSE(model.raiseAlarm(7, "BAD@TEXT"));
     run({{"?ALM", "ALM12\r\n:"},
-         {"RESET", ":"},   // an action: the lock lets it through
+         {"RESET", ":"}, // an action: the lock lets it through
          {"?ALM", "ALM0\r\n:"},
          {"TA/HI", "1 AL012 OVERLOAD\r\n2 AL031 OVER CURRENT\r\n:"}});
     for (int i = 0; i < 9; ++i)
@@ -123,7 +123,7 @@ TEST_F(ModelFamilyPty, PinQueriesMonitorsAndResets)
          {"IO0", "INPUT  GFEDCBA9876543210\r\nOUTPUT 76543210\r\n00000000000000100\r\n00000011\r\n:"},
          {"IO1", "INPUT  GFEDCBA9876543210\r\nOUTPUT 76543210\r\n00000000000000010\r\n00000001\r\n:"},
          {"IO2", "RANGE OVER\r\n:"},
-         {"PI2/RS", ":"},   // input 2 has no factory line
+         {"PI2/RS", ":"}, // input 2 has no factory line
          {"TPI2", "PI2\r\nFN\r\nAB0\r\nNW\r\n:"},
          {"PI/CL", ":"},
          {"TPI0", "PI0\r\nFN\r\nAB0\r\nNW\r\n:"},
@@ -131,26 +131,51 @@ TEST_F(ModelFamilyPty, PinQueriesMonitorsAndResets)
          {"TPI0", "PI0\r\nFN1\r\nAB0\r\nNW0\r\n:"},
          {"PO/CL", ":"},
          {"TPO1", "PO1\r\nFN\r\nGC0\r\nST\r\n:"}});
-    EXPECT_TRUE(model.pin(PinSide::Input, 2).level);   // the level is not part of the setting
+    EXPECT_TRUE(model.pin(PinSide::Input, 2).level); // the level is not part of the setting
 }
 
 TEST_F(ModelFamilyPty, OscilloscopeSettings)
 {
     startModel();
-    run({{"?WHR", "WHR201\r\n:"},   {"?WHL", "WHL200.0\r\n:"}, {"?WVA", "WVAVF\r\n:"},
-         {"?WVC", "WVC-1\r\n:"},     {"?WTC", "WTCA\r\n:"},     {"?WTH", "WTH50.0\r\n:"},
-         {"?WTV", "WTV0\r\n:"},      {"?WLA", "WLA0\r\n:"},     {"?WTS", "WTS0\r\n:"},
-         {"WVBTRQ", "WLB0\r\n:"},    {"WLB12.5", ":"},          {"?WLB", "WLB12.5\r\n:"},
-         {"WVBTRQ", "WLB12.5\r\n:"}, {"WVBVF", "WLB0\r\n:"},    {"WLB999999", "RANGE OVER\r\n:"},
-         {"WVCVF", "WLC0\r\n:"},     {"WVC-1", "WLC\r\n:"},     {"?WLC", "WLC\r\n:"},
+    run({{"?WHR", "WHR201\r\n:"},
+         {"?WHL", "WHL200.0\r\n:"},
+         {"?WVA", "WVAVF\r\n:"},
+         {"?WVC", "WVC-1\r\n:"},
+         {"?WTC", "WTCA\r\n:"},
+         {"?WTH", "WTH50.0\r\n:"},
+         {"?WTV", "WTV0\r\n:"},
+         {"?WLA", "WLA0\r\n:"},
+         {"?WTS", "WTS0\r\n:"},
+         {"WVBTRQ", "WLB0\r\n:"},
+         {"WLB12.5", ":"},
+         {"?WLB", "WLB12.5\r\n:"},
+         {"WVBTRQ", "WLB12.5\r\n:"},
+         {"WVBVF", "WLB0\r\n:"},
+         {"WLB999999", "RANGE OVER\r\n:"},
+         {"WVCVF", "WLC0\r\n:"},
+         {"WVC-1", "WLC\r\n:"},
+         {"?WLC", "WLC\r\n:"},
          {"WLC5", "CONDITION MISMATCH\r\n:"},
-         {"WVE1", "UNKNOWN OPTION\r\n:"}, {"WVAXX", "UNKNOWN OPTION\r\n:"}, {"WVA", "NOT OMISSIBLE\r\n:"},
-         {"WTCD", ":"},              {"?WTC", "WTCD\r\n:"},     {"WTCE", "UNKNOWN OPTION\r\n:"},
-         {"WHL1.9", "RANGE OVER\r\n:"}, {"WHL10000.0", ":"},    {"WHL2.05", "RANGE OVER\r\n:"},
-         {"WHR4082", "RANGE OVER\r\n:"}, {"WHR2", ":"},         {"WTV1", ":"},
-         {"WTH100.1", "RANGE OVER\r\n:"}, {"WTH0.5", ":"},      {"WTR0", "CONDITION MISMATCH\r\n:"},
-         {"WTR2", "RANGE OVER\r\n:"}, {"WCD", "CONDITION MISMATCH\r\n:"}, {"WTS3", "READ ONLY\r\n:"},
-         {"?WCD", "READ HIBIT\r\n:"}, {"WTA", ":"}});
+         {"WVE1", "UNKNOWN OPTION\r\n:"},
+         {"WVAXX", "UNKNOWN OPTION\r\n:"},
+         {"WVA", "NOT OMISSIBLE\r\n:"},
+         {"WTCD", ":"},
+         {"?WTC", "WTCD\r\n:"},
+         {"WTCE", "UNKNOWN OPTION\r\n:"},
+         {"WHL1.9", "RANGE OVER\r\n:"},
+         {"WHL10000.0", ":"},
+         {"WHL2.05", "RANGE OVER\r\n:"},
+         {"WHR4082", "RANGE OVER\r\n:"},
+         {"WHR2", ":"},
+         {"WTV1", ":"},
+         {"WTH100.1", "RANGE OVER\r\n:"},
+         {"WTH0.5", ":"},
+         {"WTR0", "CONDITION MISMATCH\r\n:"},
+         {"WTR2", "RANGE OVER\r\n:"},
+         {"WCD", "CONDITION MISMATCH\r\n:"},
+         {"WTS3", "READ ONLY\r\n:"},
+         {"?WCD", "READ HIBIT\r\n:"},
+         {"WTA", ":"}});
     const ScopeSettings s = model.scope();
     EXPECT_EQ(s.sources, (std::array<std::string, 4>{"VF", "VF", "", ""}));
     EXPECT_EQ(s.trigger, 'D');

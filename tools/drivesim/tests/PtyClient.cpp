@@ -22,7 +22,10 @@ PtyClient::PtyClient(const std::string& path, int baud, bool raw)
         setSpeed(baud);
 }
 
-PtyClient::~PtyClient() { close(); }
+PtyClient::~PtyClient()
+{
+    close();
+}
 
 void PtyClient::close()
 {
@@ -63,8 +66,8 @@ bool PtyClient::write(const std::string& bytes)
 
 bool PtyClient::fill(std::chrono::steady_clock::time_point deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0)
         return false;
     pollfd p{m_fd, POLLIN, 0};
@@ -81,7 +84,7 @@ bool PtyClient::fill(std::chrono::steady_clock::time_point deadline)
     if (n < 0 && (errno == EAGAIN || errno == EINTR))
         return true;
     m_errno = n < 0 ? errno : 0;
-    return false;   // EIO or end of file: the other side is gone
+    return false; // EIO or end of file: the other side is gone
 }
 
 std::string PtyClient::readUntil(const std::string& pattern, std::chrono::milliseconds timeout)
@@ -105,8 +108,7 @@ std::string PtyClient::readUntil(const std::string& pattern, std::chrono::millis
 std::string PtyClient::readFor(std::chrono::milliseconds time)
 {
     const auto deadline = std::chrono::steady_clock::now() + time;
-    while (fill(deadline)) {
-    }
+    while (fill(deadline)) {}
     std::string out;
     out.swap(m_buffer);
     return out;

@@ -14,11 +14,9 @@ TEST_F(ScriptPty, ExactPrefixAndPredicateMatches)
 {
     start();
     sim->addCommand(Match::exact("?SPD"), Program{Line("SPD 100")});
-    sim->addCommand(Match::prefix("SPD"), [](const std::string& line) {
-        return Program{Line("SET " + line.substr(3))};
-    });
-    sim->addCommand(Match::predicate([](const std::string& l) { return l.size() > 10; }),
-                    Program{Line("LONG")});
+    sim->addCommand(Match::prefix("SPD"),
+                    [](const std::string& line) { return Program{Line("SET " + line.substr(3))}; });
+    sim->addCommand(Match::predicate([](const std::string& l) { return l.size() > 10; }), Program{Line("LONG")});
     EXPECT_EQ(client->exchange("?SPD\r"), "?SPD\r\nSPD 100\r\n:");
     EXPECT_EQ(client->exchange("SPD250\r"), "SPD250\r\nSET 250\r\n:");
     EXPECT_EQ(client->exchange("ABCDEFGHIJKL\r"), "ABCDEFGHIJKL\r\nLONG\r\n:");
@@ -43,8 +41,8 @@ TEST_F(ScriptPty, PagesGoOnWithABlankAndStopWithABackspace)
     sim->addCommand(Match::exact("TX0"), Program{Page("P1"), Page("P2"), Line("END")});
     client->write("TX0\r");
     EXPECT_EQ(client->readUntil(";"), "TX0\r\nP1;");
-    EXPECT_EQ(client->readFor(30ms), "");   // waits for the user
-    client->write("Q");                     // other bytes are ignored
+    EXPECT_EQ(client->readFor(30ms), "");    // waits for the user
+    client->write("Q");                      // other bytes are ignored
     ASSERT_TRUE(sim->waitForInput("Q", 2s)); // taken alone, so the blank after it is lone too
     EXPECT_EQ(client->readFor(30ms), "");
     client->write(" ");
@@ -63,23 +61,23 @@ TEST_F(ScriptPty, PagesGoOnWithABlankAndStopWithABackspace)
 TEST_F(ScriptPty, QuestionsReadAnEchoedAnswerThatChoosesTheBranch)
 {
     start();
-    sim->addCommand(Match::exact("PRG"), Program{
-        Question("LINE1", [](const std::string& answer) {
-            return answer == "MOV 10" ? Program{Line("OK")} : Program{Line("BAD")};
-        }),
-        Question("MORE"),
-        Line("DONE")});
+    sim->addCommand(Match::exact("PRG"), Program{Question("LINE1",
+                                                          [](const std::string& answer) {
+                                                              return answer == "MOV 10" ? Program{Line("OK")}
+                                                                                        : Program{Line("BAD")};
+                                                          }),
+                                                 Question("MORE"), Line("DONE")});
     client->write("PRG\r");
     EXPECT_EQ(client->readUntil("?"), "PRG\r\nLINE1?");
     client->write("MOV 10\r");
     EXPECT_EQ(client->readUntil("?"), "MOV 10\r\nOK\r\nMORE?");
-    client->write("\r");   // no line left: a lone CR
+    client->write("\r"); // no line left: a lone CR
     EXPECT_EQ(client->readUntil(":"), "\r\nDONE\r\n:");
     EXPECT_EQ(sim->answers(), (std::vector<std::string>{"MOV 10", ""}));
 
     client->write("PRG\r");
     EXPECT_EQ(client->readUntil("?"), "PRG\r\nLINE1?");
-    client->write("X\b");   // a backspace cancels the question
+    client->write("X\b"); // a backspace cancels the question
     EXPECT_EQ(client->readUntil(":"), "X\r\n:");
     EXPECT_EQ(client->readFor(30ms), "");
 }
@@ -107,16 +105,19 @@ TEST_F(ScriptPty, ErrorTextsWholeMarkedAndSplit)
 TEST_F(ScriptPty, DelayRawNoPromptAndCancelDuringOutput)
 {
     start();
-    sim->addCommand(Match::exact("R"), Program{Raw("\x01" "ab"), NoPrompt()});
+    sim->addCommand(Match::exact("R"), Program{Raw("\x01"
+                                                   "ab"),
+                                               NoPrompt()});
     client->write("R\r");
-    EXPECT_EQ(client->readUntil("ab"), "R\r\n\x01" "ab");
+    EXPECT_EQ(client->readUntil("ab"), "R\r\n\x01"
+                                       "ab");
     EXPECT_EQ(client->readFor(30ms), "");
 
     sim->addCommand(Match::exact("S"), Program{Line("ONE"), Delay(1000ms), Line("TWO")});
     client->write("S\r");
     EXPECT_EQ(client->readUntil("ONE\r\n"), "S\r\nONE\r\n");
     const auto t0 = std::chrono::steady_clock::now();
-    client->write("\b");   // cancels the running output
+    client->write("\b"); // cancels the running output
     EXPECT_EQ(client->readUntil(":"), "\r\n:");
     EXPECT_LT(std::chrono::steady_clock::now() - t0, 900ms);
     EXPECT_EQ(client->readFor(30ms), "");
@@ -128,7 +129,7 @@ TEST_F(ScriptPty, InputDuringOutputIsIgnoredOrQueued)
     sim->addCommand(Match::exact("S"), Program{Line("ONE"), Delay(60ms), Line("TWO")});
     client->write("S\r");
     client->readUntil("ONE\r\n");
-    client->write("MI\r");   // ignored while busy
+    client->write("MI\r"); // ignored while busy
     EXPECT_EQ(client->readUntil(":"), "TWO\r\n:");
     EXPECT_EQ(client->readFor(30ms), "");
 
@@ -137,7 +138,7 @@ TEST_F(ScriptPty, InputDuringOutputIsIgnoredOrQueued)
     sim->setOptions(o);
     client->write("S\r");
     client->readUntil("ONE\r\n");
-    client->write("MI\r");   // kept and run afterwards
+    client->write("MI\r"); // kept and run afterwards
     EXPECT_EQ(client->readUntil(":"), "TWO\r\n:");
     EXPECT_EQ(client->readUntil(":"), "MI\r\nKVX100A 1.00\r\nSYS 1.00\r\n:");
 }
@@ -150,9 +151,7 @@ TEST_F(ScriptPty, ResponderStateLivesAcrossCommands)
         *value = line.substr(3);
         return Program{};
     });
-    sim->addCommand(Match::exact("?SPD"), [value](const std::string&) {
-        return Program{Line("SPD " + *value)};
-    });
+    sim->addCommand(Match::exact("?SPD"), [value](const std::string&) { return Program{Line("SPD " + *value)}; });
     EXPECT_EQ(client->exchange("SPD42\r"), "SPD42\r\n:");
     EXPECT_EQ(client->exchange("?SPD\r"), "?SPD\r\nSPD 42\r\n:");
 }
@@ -198,7 +197,7 @@ TEST_F(ScriptPty, AnswerEchoFollowsTheEchoStyle)
     client->write("P\r");
     EXPECT_EQ(client->readUntil("?"), "P@x\rNEXT?");
     client->write("AB");
-    EXPECT_EQ(client->readFor(30ms), "");   // the answer is echoed at its CR
+    EXPECT_EQ(client->readFor(30ms), ""); // the answer is echoed at its CR
     client->write("\r");
     EXPECT_EQ(client->readUntil(":"), "AB@x\rOK\r\n:");
     EXPECT_EQ(sim->answers(), std::vector<std::string>{"AB"});
@@ -213,8 +212,7 @@ TEST_F(ScriptPty, ControlSequencesAreCounted)
     EXPECT_EQ(client->readUntil(":"), "\r\n:");
     client->write("\b");
     EXPECT_TRUE(sim->waitForStats(
-        [](const Stats& s) { return s.backspaceCr == 1 && s.crBackspace == 1 && s.loneBackspaces == 1; },
-        1s));
+        [](const Stats& s) { return s.backspaceCr == 1 && s.crBackspace == 1 && s.loneBackspaces == 1; }, 1s));
     EXPECT_EQ(sim->stats().probes, 0u);
 }
 

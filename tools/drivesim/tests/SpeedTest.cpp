@@ -31,7 +31,7 @@ TEST_F(SpeedPty, WrongSpeedGarblesOutputAndDropsInputUntilTheSpeedsMatch)
     start(o, 19200);
     client->write("WWC\r");
     EXPECT_TRUE(sim->waitForStats([](const Stats& s) { return s.noiseBytes == 4; }, 1s));
-    EXPECT_EQ(client->readFor(30ms), "");   // taken as noise: no echo
+    EXPECT_EQ(client->readFor(30ms), ""); // taken as noise: no echo
     EXPECT_EQ(sim->stats().linesReceived, 0u);
     sim->sendLine("HI");
     EXPECT_EQ(client->readFor(50ms), garbled("HI\r\n"));
@@ -105,7 +105,7 @@ TEST_F(SpeedPty, PacingTakesTheWireTimeBothWays)
 {
     Options o;
     o.pacing = true;
-    start(o, 9600);   // 8N1: 10 bits, 1.04 ms a byte
+    start(o, 9600); // 8N1: 10 bits, 1.04 ms a byte
     const auto t0 = std::chrono::steady_clock::now();
     const std::string reply = client->exchange("MI\r");
     const auto took = std::chrono::steady_clock::now() - t0;

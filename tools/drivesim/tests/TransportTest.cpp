@@ -23,7 +23,7 @@ TEST_F(TransportPty, SlaveIsRawBeforeTheUserTouchesIt)
 {
     DriverSim s;
     ASSERT_TRUE(s.start());
-    PtyClient cooked(s.slavePath(), 0, /*raw=*/false);   // leaves the settings as found
+    PtyClient cooked(s.slavePath(), 0, /*raw=*/false); // leaves the settings as found
     ASSERT_TRUE(cooked.isOpen());
     const LineSettings ls = s.lineSettings();
     EXPECT_FALSE(ls.echo);
@@ -81,7 +81,7 @@ TEST_F(TransportPty, HangUpIsSeenAsEioOrPollHup)
     EXPECT_TRUE(n == 0 || (n < 0 && errno == EIO)) << n << " " << errno;
     EXPECT_FALSE(sim->running());
     EXPECT_EQ(sim->masterFd(), -1);
-    sim->stop();   // still ends cleanly
+    sim->stop(); // still ends cleanly
 }
 
 TEST_F(TransportPty, StopEndsTheThreadWhileItWaitsForAnAnswer)
@@ -106,7 +106,7 @@ TEST_F(TransportPty, StartAndStopManyTimesLeaksNothing)
             PtyClient c(s.slavePath());
             EXPECT_EQ(c.exchange("\r"), "\r\n:");
         }
-    }   // destructors stop
+    } // destructors stop
 }
 
 TEST_F(TransportPty, ProgramPrintsAUsableSlavePath)
@@ -177,7 +177,7 @@ TEST_F(TransportPty, StopWhileTheUserDoesNotReadALongReply)
 TEST_F(TransportPty, RestartGivesAFreshLine)
 {
     start();
-    client->write("HALF");   // an unfinished line must not survive the restart
+    client->write("HALF"); // an unfinished line must not survive the restart
     ASSERT_TRUE(sim->waitForInput("HALF", 1s));
     sim->hangUp();
     client.reset();

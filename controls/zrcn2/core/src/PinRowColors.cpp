@@ -13,9 +13,18 @@ ColorRef Pack(unsigned r, unsigned g, unsigned b)
     return std::min(r, 255u) | (std::min(g, 255u) << 8) | (std::min(b, 255u) << 16);
 }
 
-unsigned Red(ColorRef c) { return c & 0xFF; }
-unsigned Green(ColorRef c) { return (c >> 8) & 0xFF; }
-unsigned Blue(ColorRef c) { return (c >> 16) & 0xFF; }
+unsigned Red(ColorRef c)
+{
+    return c & 0xFF;
+}
+unsigned Green(ColorRef c)
+{
+    return (c >> 8) & 0xFF;
+}
+unsigned Blue(ColorRef c)
+{
+    return (c >> 16) & 0xFF;
+}
 
 } // namespace
 

@@ -67,8 +67,8 @@ bool PinRowModel::setModifyFlg(bool modify)
     m_name = ClipText(m_nameBox, kBaselineTextMax);
     m_data = ClipText(m_dataBox, kBaselineTextMax);
     m_setten = ClipText(m_setten, kBaselineTextMax);
-    const bool differs = m_setten != m_baseSetten || m_name != m_baseName || m_data != m_baseData
-                         || m_status != m_baseStatus;
+    const bool differs =
+        m_setten != m_baseSetten || m_name != m_baseName || m_data != m_baseData || m_status != m_baseStatus;
     if (differs && !modify) {
         m_baseSetten = m_setten;
         m_baseName = m_name;
@@ -78,11 +78,11 @@ bool PinRowModel::setModifyFlg(bool modify)
     return differs;
 }
 
-bool PinRowModel::setAll(std::string_view setten, std::string_view name, std::string_view data,
-                         std::uint32_t status, bool modify, bool* differed)
+bool PinRowModel::setAll(std::string_view setten, std::string_view name, std::string_view data, std::uint32_t status,
+                         bool modify, bool* differed)
 {
-    if (EqualNoCase(setten, m_setten) && EqualNoCase(name, m_name) && EqualNoCase(data, m_data)
-        && status == m_status && modify == changed())
+    if (EqualNoCase(setten, m_setten) && EqualNoCase(name, m_name) && EqualNoCase(data, m_data) && status == m_status &&
+        modify == changed())
         return false;
     m_setten = setten;
     setName(name);

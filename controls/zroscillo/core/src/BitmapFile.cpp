@@ -83,8 +83,8 @@ std::optional<Panel> ReadPanel(std::uintptr_t address, int maxSide)
     const auto height = read<std::int32_t>(header + 8);
     const auto bitCount = read<std::uint16_t>(header + 14);
     const auto compression = read<std::uint32_t>(header + 16);
-    if (headerSize != 40 || bitCount != 24 || compression != 0 || width <= 0 || height <= 0 || width > maxSide
-        || height > maxSide)
+    if (headerSize != 40 || bitCount != 24 || compression != 0 || width <= 0 || height <= 0 || width > maxSide ||
+        height > maxSide)
         return std::nullopt;
     Panel p;
     p.width = width;

@@ -38,7 +38,8 @@ void MonoBitmap::set(std::int64_t x, std::int64_t y)
 {
     if (x < 0 || x >= m_width || y < 0 || y >= m_height)
         return;
-    m_words[static_cast<std::size_t>(y) * m_wordsPerRow + static_cast<std::size_t>(x >> 6)] |= std::uint64_t{1} << (x & 63);
+    m_words[static_cast<std::size_t>(y) * m_wordsPerRow + static_cast<std::size_t>(x >> 6)] |= std::uint64_t{1}
+                                                                                               << (x & 63);
 }
 
 void MonoBitmap::verticalRun(std::int64_t x, std::int64_t y0, std::int64_t y1)

@@ -46,7 +46,8 @@ public:
         const auto to = static_cast<int>(std::min<std::int64_t>(x1, m_width));
         if (from < to)
             std::fill(reinterpret_cast<QRgb*>(m_image.scanLine(static_cast<int>(y))) + from,
-                      reinterpret_cast<QRgb*>(m_image.scanLine(static_cast<int>(y))) + to, 0xFF000000u | rgbOf(colorRef));
+                      reinterpret_cast<QRgb*>(m_image.scanLine(static_cast<int>(y))) + to,
+                      0xFF000000u | rgbOf(colorRef));
     }
     void vertical(std::int64_t x, std::int64_t y0, std::int64_t y1, std::uint32_t colorRef, bool dotted = false)
     {
@@ -116,9 +117,8 @@ std::int64_t ScopeModel::guideX(std::int32_t position, int width) const
 {
     if (!m_saving.active || m_saving.bitmapWidth <= 0)
         return position;
-    return roundedCoordinate(static_cast<double>(m_saving.scroll + position) / static_cast<double>(m_saving.bitmapWidth)
-                                 * width
-                             + 0.5);
+    return roundedCoordinate(
+        static_cast<double>(m_saving.scroll + position) / static_cast<double>(m_saving.bitmapWidth) * width + 0.5);
 }
 
 bool ScopeModel::drawFace(QImage& target, int w, int h, SampleSource& source)

@@ -24,8 +24,8 @@ void TraceDecimator::render(MonoBitmap& bitmap) const
     }
 }
 
-void RenderTraceSegments(MonoBitmap& bitmap, const TraceMapper& mapper,
-                         std::span<const model::CaptureSample> rows, int channel)
+void RenderTraceSegments(MonoBitmap& bitmap, const TraceMapper& mapper, std::span<const model::CaptureSample> rows,
+                         int channel)
 {
     TracePoint last{0, 0, true};
     mapper.forEachPoint(rows, channel, [&](const TracePoint& p) {
@@ -35,16 +35,15 @@ void RenderTraceSegments(MonoBitmap& bitmap, const TraceMapper& mapper,
     });
 }
 
-void RenderTraceDecimated(MonoBitmap& bitmap, const TraceMapper& mapper,
-                          std::span<const model::CaptureSample> rows, int channel)
+void RenderTraceDecimated(MonoBitmap& bitmap, const TraceMapper& mapper, std::span<const model::CaptureSample> rows,
+                          int channel)
 {
     TraceDecimator decimator;
     mapper.forEachPoint(rows, channel, [&](const TracePoint& p) { decimator.add(p); });
     decimator.render(bitmap);
 }
 
-void RenderTrace(MonoBitmap& bitmap, const TraceMapper& mapper, std::span<const model::CaptureSample> rows,
-                 int channel)
+void RenderTrace(MonoBitmap& bitmap, const TraceMapper& mapper, std::span<const model::CaptureSample> rows, int channel)
 {
     if (static_cast<std::int64_t>(rows.size()) > bitmap.width())
         RenderTraceDecimated(bitmap, mapper, rows, channel);

@@ -54,8 +54,7 @@ bool AccessRules::EditEnabled(const EditAccess& access, const CZRParamClass* nod
 
 bool AccessRules::SetToDefaultEnabled(const EditAccess& access, const CZRParamClass* node)
 {
-    return access.mode == 0 && node && node->m_record && has(node->m_attributes, 'R')
-           && has(node->m_attributes, 'W');
+    return access.mode == 0 && node && node->m_record && has(node->m_attributes, 'R') && has(node->m_attributes, 'W');
 }
 
 bool AccessRules::RefreshItemsEnabled(const EditAccess& access, const CZRParamClass* node, bool hasRow,

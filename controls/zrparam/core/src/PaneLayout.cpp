@@ -77,8 +77,7 @@ SplitterDrag PaneLayout::DragAt(int style, int x, const Panes& current)
     return Stacked(style) || x - kGap < current.tree.right() ? kTreeListDrag : kListHelpDrag;
 }
 
-std::optional<Panes> PaneLayout::Drag(SplitterDrag drag, int style, int x, int y, int cx, int cy,
-                                      const Panes& current)
+std::optional<Panes> PaneLayout::Drag(SplitterDrag drag, int style, int x, int y, int cx, int cy, const Panes& current)
 {
     const bool alongX = drag == kTreeListDrag && !Stacked(style);
     const int pos = alongX ? x : y;

@@ -10,8 +10,8 @@ namespace zrparam {
 
 namespace {
 
-constexpr unsigned kItemFlags = model::StringSplitter::kRemoveSpaces | model::StringSplitter::kRemoveTabs
-                                | model::StringSplitter::kCollapseSpaces;
+constexpr unsigned kItemFlags =
+    model::StringSplitter::kRemoveSpaces | model::StringSplitter::kRemoveTabs | model::StringSplitter::kCollapseSpaces;
 
 std::vector<std::string> rangeItems(const std::string& range)
 {

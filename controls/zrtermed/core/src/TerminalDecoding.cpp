@@ -87,8 +87,8 @@ DecodedLine DecodeTerminalLine(std::string_view line, bool last)
     } else {
         std::vector<int> starts = shiftJisStarts(line);
         // A lead byte at the very end waits for its second byte.
-        if (last && !starts.empty() && static_cast<std::size_t>(starts.back()) == line.size() - 1
-            && isShiftJisLead(static_cast<unsigned char>(line.back()))) {
+        if (last && !starts.empty() && static_cast<std::size_t>(starts.back()) == line.size() - 1 &&
+            isShiftJisLead(static_cast<unsigned char>(line.back()))) {
             starts.pop_back();
             bytes = line.substr(0, line.size() - 1);
         }
@@ -100,7 +100,8 @@ DecodedLine DecodeTerminalLine(std::string_view line, bool last)
             out.text.clear();
             for (std::size_t k = 0; k < starts.size(); ++k) {
                 const std::size_t end = k + 1 < starts.size() ? static_cast<std::size_t>(starts[k + 1]) : bytes.size();
-                const QString one = shiftJisCharacter(bytes.substr(static_cast<std::size_t>(starts[k]), end - static_cast<std::size_t>(starts[k])));
+                const QString one = shiftJisCharacter(
+                    bytes.substr(static_cast<std::size_t>(starts[k]), end - static_cast<std::size_t>(starts[k])));
                 out.text += one;
                 out.unitStarts.insert(out.unitStarts.end(), static_cast<std::size_t>(one.size()), starts[k]);
             }
@@ -117,12 +118,14 @@ QString TerminalViewText(std::string_view text, int from)
     for (int start = from; start <= static_cast<int>(text.size());) {
         const int end = TerminalLineEnd(text, start);
         const bool last = end == static_cast<int>(text.size());
-        view += DecodeTerminalLine(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)), last).text;
+        view += DecodeTerminalLine(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)),
+                                   last)
+                    .text;
         if (last)
             break;
         view += QChar::ParagraphSeparator;
-        start = end + (text[static_cast<std::size_t>(end)] == '\r' && end + 1 < static_cast<int>(text.size())
-                               && text[static_cast<std::size_t>(end) + 1] == '\n'
+        start = end + (text[static_cast<std::size_t>(end)] == '\r' && end + 1 < static_cast<int>(text.size()) &&
+                               text[static_cast<std::size_t>(end) + 1] == '\n'
                            ? 2
                            : 1);
     }
@@ -133,8 +136,8 @@ int TerminalLineStart(std::string_view text, int index)
 {
     index = std::clamp(index, 0, static_cast<int>(text.size()));
     // Between the CR and the LF of a pair: the pair's line.
-    if (index > 0 && index < static_cast<int>(text.size()) && text[static_cast<std::size_t>(index)] == '\n'
-        && text[static_cast<std::size_t>(index) - 1] == '\r')
+    if (index > 0 && index < static_cast<int>(text.size()) && text[static_cast<std::size_t>(index)] == '\n' &&
+        text[static_cast<std::size_t>(index) - 1] == '\r')
         --index;
     while (index > 0 && !isLineEnd(text[static_cast<std::size_t>(index) - 1]))
         --index;
@@ -165,18 +168,21 @@ int TerminalViewColumn(std::string_view text, int index)
 {
     const int start = TerminalLineStart(text, index);
     const int end = TerminalLineEnd(text, start);
-    const DecodedLine line = DecodeTerminalLine(
-        text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)), end == static_cast<int>(text.size()));
+    const DecodedLine line =
+        DecodeTerminalLine(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)),
+                           end == static_cast<int>(text.size()));
     const int offset = std::min(index, end) - start;
     // The units of the characters that begin before the offset.
-    return static_cast<int>(std::lower_bound(line.unitStarts.begin(), line.unitStarts.end(), offset) - line.unitStarts.begin());
+    return static_cast<int>(std::lower_bound(line.unitStarts.begin(), line.unitStarts.end(), offset) -
+                            line.unitStarts.begin());
 }
 
 int TerminalTextPosition(std::string_view text, int start, int column)
 {
     const int end = TerminalLineEnd(text, start);
-    const DecodedLine line = DecodeTerminalLine(
-        text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)), end == static_cast<int>(text.size()));
+    const DecodedLine line =
+        DecodeTerminalLine(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)),
+                           end == static_cast<int>(text.size()));
     if (column < 0)
         return start;
     if (column >= static_cast<int>(line.unitStarts.size()))

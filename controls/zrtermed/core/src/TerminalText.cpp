@@ -71,8 +71,7 @@ TerminalText::Change TerminalText::addString(std::string_view s, bool bufferAdd)
 
     for (const char c : s) {
         switch (c) {
-        case '\0':
-            break;
+        case '\0': break;
         case '\b':
             if (m_cursor >= 2 && m_text[m_cursor - 1] == '\n' && m_text[m_cursor - 2] == '\r')
                 m_cursor -= 2;
@@ -110,8 +109,7 @@ TerminalText::Change TerminalText::addString(std::string_view s, bool bufferAdd)
     // caret stands where the next output goes.
     const int end = length();
     m_caret = end;
-    if (m_cursor < end
-        && std::all_of(m_text.begin() + m_cursor, m_text.end(), [](char c) { return c == ' '; })) {
+    if (m_cursor < end && std::all_of(m_text.begin() + m_cursor, m_text.end(), [](char c) { return c == ' '; })) {
         m_text.resize(static_cast<std::size_t>(m_cursor));
         touched(m_cursor);
         m_caret = m_cursor;

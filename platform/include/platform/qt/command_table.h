@@ -42,8 +42,18 @@ public:
     UINT id() const { return m_id; }
 
     void Enable(bool on = true) { m_enabled = on; }
-    void SetCheck(int check = 1) { m_checked = check != 0; m_radio = false; m_checkSet = true; }
-    void SetRadio(bool on = true) { m_checked = on; m_radio = true; m_checkSet = true; }
+    void SetCheck(int check = 1)
+    {
+        m_checked = check != 0;
+        m_radio = false;
+        m_checkSet = true;
+    }
+    void SetRadio(bool on = true)
+    {
+        m_checked = on;
+        m_radio = true;
+        m_checkSet = true;
+    }
     void SetText(const QString& text) { m_text = text; }
 
     bool enabled() const { return m_enabled; }

@@ -17,8 +17,7 @@ namespace plat::qt {
 
 // drag.exec(supported, defaultAction), or the installed runner's answer (Qt::IgnoreAction: not
 // dropped). An answer outside supported counts as Qt::IgnoreAction.
-Qt::DropAction RunDrag(QDrag& drag, Qt::DropActions supported,
-                       Qt::DropAction defaultAction = Qt::IgnoreAction);
+Qt::DropAction RunDrag(QDrag& drag, Qt::DropActions supported, Qt::DropAction defaultAction = Qt::IgnoreAction);
 
 using DragRunner = std::function<Qt::DropAction(QDrag& drag, Qt::DropActions supported)>;
 

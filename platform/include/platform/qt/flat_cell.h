@@ -30,7 +30,7 @@ struct DrawItemInfo {
 // Fills the cell, draws the text on one line centred in the cell moved right and down by `inset`
 // (grey when the item is disabled or greyed and `grey` is set), then a one-pixel frame: left and
 // top edges in `topLeft`, right and bottom edges in `bottomRight`.
-void DrawFlatCell(const QString& text, const DrawItemInfo& item, int inset, const QColor& fill,
-                  const QColor& topLeft, const QColor& bottomRight, bool grey);
+void DrawFlatCell(const QString& text, const DrawItemInfo& item, int inset, const QColor& fill, const QColor& topLeft,
+                  const QColor& bottomRight, bool grey);
 
 } // namespace plat::qt

@@ -43,8 +43,8 @@ QString SubstituteFont(const QString& face, LANGID language = 0);
 // A font as CreateFont describes it: heightPx > 0 is the cell height
 // (ascent + descent), < 0 the character height, 0 a default size; weight on the 100-900 scale
 // (400 normal, 700 bold); fixedPitch asks a monospaced family when the face has none.
-QFont MakeFont(const QString& face, int heightPx, int weight = 400, bool italic = false,
-               bool fixedPitch = false, LANGID language = 0);
+QFont MakeFont(const QString& face, int heightPx, int weight = 400, bool italic = false, bool fixedPitch = false,
+               LANGID language = 0);
 
 // The Unicode text for a character of the Wingdings symbol font: the arrows and arrowheads
 // (0xD7-0xDA, 0xDF-0xEA, 0xEF-0xF4) as common Unicode arrows; other codes as Latin-1.

@@ -36,9 +36,9 @@ inline constexpr LPARAM KEYDATA_PREVIOUS_DOWN = LPARAM(1) << 30;
 inline constexpr LPARAM KEYDATA_RELEASED = LPARAM(1) << 31;
 
 struct KeyInput {
-    UINT vk = 0;          // virtual-key code (virtual_keys.h); 0 for keys without one
-    LPARAM keyData = 0;   // the bits above
-    bool down = true;     // press (true) or release
+    UINT vk = 0;        // virtual-key code (virtual_keys.h); 0 for keys without one
+    LPARAM keyData = 0; // the bits above
+    bool down = true;   // press (true) or release
     bool autoRepeat = false;
     int repeatCount = 1;
     Qt::KeyboardModifiers modifiers;

@@ -57,8 +57,14 @@ inline constexpr UINT VK_OEM_5 = 0xDC;      // \ |
 inline constexpr UINT VK_OEM_6 = 0xDD;      // ] }
 inline constexpr UINT VK_OEM_7 = 0xDE;      // ' "
 
-inline constexpr UINT VK_NUMPAD(int digit) { return VK_NUMPAD0 + static_cast<UINT>(digit); }
-inline constexpr UINT VK_F(int n) { return VK_F1 + static_cast<UINT>(n - 1); }
+inline constexpr UINT VK_NUMPAD(int digit)
+{
+    return VK_NUMPAD0 + static_cast<UINT>(digit);
+}
+inline constexpr UINT VK_F(int n)
+{
+    return VK_F1 + static_cast<UINT>(n - 1);
+}
 
 // The virtual key of a Qt key (Qt::Key) with the event's modifiers; 0 for keys without one.
 UINT VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers);

@@ -18,8 +18,8 @@ namespace {
 constexpr int kButtonWidth = 30;
 constexpr int kButtonHeight = 11;
 
-const char* const kTemplateCaptions[] = {"-100", "-10", "-1", QT_TRANSLATE_NOOP("talverin::CPresetStepDlg", "Reset"),
-                                         "+1", "+10", "+100"};
+const char* const kTemplateCaptions[] = {"-100", "-10", "-1",  QT_TRANSLATE_NOOP("talverin::CPresetStepDlg", "Reset"),
+                                         "+1",   "+10", "+100"};
 
 } // namespace
 
@@ -51,7 +51,8 @@ void CPresetStepDlg::SetParam(model::CZRParamData* record)
     const auto captions = StepCaptions(*record);
     for (int index = 0; index < kStepButtonCount; ++index) {
         if (index != kStepReset)
-            m_buttons[static_cast<std::size_t>(index)]->setText(QString::fromStdString(captions[static_cast<std::size_t>(index)]));
+            m_buttons[static_cast<std::size_t>(index)]->setText(
+                QString::fromStdString(captions[static_cast<std::size_t>(index)]));
     }
     m_buttons[kStepReset]->setEnabled(StepResetEnabled(*record));
 }
@@ -69,7 +70,8 @@ void CPresetStepDlg::press(int index)
 
 void CPresetStepDlg::onButton(int index)
 {
-    plat::SendMessage(m_owner, WM_PRESET_STEP, static_cast<plat::WPARAM>(index), reinterpret_cast<plat::LPARAM>(m_record));
+    plat::SendMessage(m_owner, WM_PRESET_STEP, static_cast<plat::WPARAM>(index),
+                      reinterpret_cast<plat::LPARAM>(m_record));
 }
 
 } // namespace talverin

@@ -47,7 +47,10 @@ constexpr int kListTop = 24;
 constexpr int kColumnWidths[] = {16, 64, 100, 100};
 constexpr int kEditorLimit = 16;
 
-QString trc(const char* text) { return QCoreApplication::translate("CViewChannel", text); }
+QString trc(const char* text)
+{
+    return QCoreApplication::translate("CViewChannel", text);
+}
 
 } // namespace
 
@@ -96,8 +99,14 @@ void CViewChannel::buildForm()
     const int labelEnd = m_channelLabel->x() + QFontMetrics(f).horizontalAdvance(m_channelLabel->text()) + 4;
     m_channelLabel->resize(std::max(m_channelLabel->width(), labelEnd - m_channelLabel->x()), m_channelLabel->height());
     const QPoint shift(std::max(0, labelEnd - MapDialogRect(QRect(38, 0, 0, 0), f).x()), 0);
-    struct Nav { int id; const char* caption; int x; int delta; };
-    const Nav navs[] = {{IDC_PREV10, "<<", 38, -10}, {IDC_PREV, "<", 58, -1}, {IDC_NEXT, ">", 118, 1}, {IDC_NEXT10, ">>", 138, 10}};
+    struct Nav {
+        int id;
+        const char* caption;
+        int x;
+        int delta;
+    };
+    const Nav navs[] = {
+        {IDC_PREV10, "<<", 38, -10}, {IDC_PREV, "<", 58, -1}, {IDC_NEXT, ">", 118, 1}, {IDC_NEXT10, ">>", 138, 10}};
     for (std::size_t i = 0; i < std::size(navs); ++i) {
         auto* b = new QPushButton(QString::fromLatin1(navs[i].caption), this);
         b->setObjectName(QString::number(navs[i].id));
@@ -564,10 +573,10 @@ bool CViewChannel::editorKey(const plat::qt::KeyInput& key)
     case VK_UP:
     case VK_DOWN: {
         // The list moves its current row; its change moves the editor.
-        const Qt::Key qtKey = key.vk == VK_PRIOR ? Qt::Key_PageUp
-                            : key.vk == VK_NEXT  ? Qt::Key_PageDown
-                            : key.vk == VK_UP    ? Qt::Key_Up
-                                                 : Qt::Key_Down;
+        const Qt::Key qtKey = key.vk == VK_PRIOR  ? Qt::Key_PageUp
+                              : key.vk == VK_NEXT ? Qt::Key_PageDown
+                              : key.vk == VK_UP   ? Qt::Key_Up
+                                                  : Qt::Key_Down;
         // Pressed and released: the program's key-state table must not keep the key held.
         QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
         QCoreApplication::sendEvent(m_list, &press);
@@ -593,8 +602,7 @@ bool CViewChannel::editorKey(const plat::qt::KeyInput& key)
         }
         return false;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -679,26 +687,42 @@ void CViewChannel::onDeleteLine()
 void CViewChannel::buildCommands()
 {
     CommandTable& t = m_commands;
-    t.add(ID_INSERT_LINE, [this] { onInsertLine(); }, [this](CommandUpdate& u) { u.Enable(m_core.CanInsertLine()); });
-    t.add(ID_DELETE_LINE, [this] { onDeleteLine(); }, [this](CommandUpdate& u) { u.Enable(m_core.CanDelete(selectedRows())); });
+    t.add(
+        ID_INSERT_LINE, [this] { onInsertLine(); }, [this](CommandUpdate& u) { u.Enable(m_core.CanInsertLine()); });
+    t.add(
+        ID_DELETE_LINE, [this] { onDeleteLine(); },
+        [this](CommandUpdate& u) { u.Enable(m_core.CanDelete(selectedRows())); });
     t.add(ID_INSERT_CHANNEL, [this] { startChannelCommand(kKindInsert); });
     t.add(ID_DELETE_CHANNEL, [this] { startChannelCommand(kKindDelete); });
     t.add(ID_DELETE_ALL_CHANNELS, [this] { startChannelCommand(kKindClearAll); });
-    t.add(ID_EDIT_CELL, [this] { onEditCommand(); },
-          [this](CommandUpdate& u) { u.Enable(!m_core.rows().empty() && !m_editorOpen); });
-    t.add(ID_COPY_CHANNEL, [this] { onCopyChannel(); }, [this](CommandUpdate& u) { u.Enable(m_core.rows().usedCount() > 0); });
-    t.add(ID_EDIT_CUT, [this] { onCut(); }, [this](CommandUpdate& u) {
-        u.Enable(m_editorOpen ? m_editor->hasSelectedText() : m_core.CanDelete(selectedRows()));
-    });
-    t.add(ID_EDIT_COPY, [this] { onCopy(); }, [this](CommandUpdate& u) {
-        u.Enable(m_editorOpen ? m_editor->hasSelectedText() : m_core.CanDelete(selectedRows()));
-    });
-    t.add(ID_EDIT_PASTE, [this] { onPaste(); }, [this](CommandUpdate& u) {
-        u.Enable(m_editorOpen ? !GetClipboardText().empty()
-                              : m_core.remaining() > 0 && HasPasteLine(GetClipboardText()));
-    });
+    t.add(
+        ID_EDIT_CELL, [this] { onEditCommand(); },
+        [this](CommandUpdate& u) { u.Enable(!m_core.rows().empty() && !m_editorOpen); });
+    t.add(
+        ID_COPY_CHANNEL, [this] { onCopyChannel(); },
+        [this](CommandUpdate& u) { u.Enable(m_core.rows().usedCount() > 0); });
+    t.add(
+        ID_EDIT_CUT, [this] { onCut(); },
+        [this](CommandUpdate& u) {
+            u.Enable(m_editorOpen ? m_editor->hasSelectedText() : m_core.CanDelete(selectedRows()));
+        });
+    t.add(
+        ID_EDIT_COPY, [this] { onCopy(); },
+        [this](CommandUpdate& u) {
+            u.Enable(m_editorOpen ? m_editor->hasSelectedText() : m_core.CanDelete(selectedRows()));
+        });
+    t.add(
+        ID_EDIT_PASTE, [this] { onPaste(); },
+        [this](CommandUpdate& u) {
+            u.Enable(m_editorOpen ? !GetClipboardText().empty()
+                                  : m_core.remaining() > 0 && HasPasteLine(GetClipboardText()));
+        });
 
-    struct Item { plat::UINT id; const char* caption; QKeySequence key; };
+    struct Item {
+        plat::UINT id;
+        const char* caption;
+        QKeySequence key;
+    };
     const Item items[] = {
         {ID_INSERT_LINE, QT_TRANSLATE_NOOP("CViewChannel", "Insert line\tCtrl+I"), QKeySequence(Qt::CTRL | Qt::Key_I)},
         {ID_DELETE_LINE, QT_TRANSLATE_NOOP("CViewChannel", "Delete line\tCtrl+D"), QKeySequence(Qt::CTRL | Qt::Key_D)},

@@ -36,7 +36,7 @@ namespace model {
 class CDataFile;
 class CChannelProgram;
 class CZRParamData;
-}
+} // namespace model
 
 namespace talverin {
 
@@ -256,7 +256,7 @@ private:
 
     // Traffic state.
     bool m_viewCurrent = false;
-    bool m_waiting = false;     // the read ShowChannel queued for the current channel is out
+    bool m_waiting = false; // the read ShowChannel queued for the current channel is out
     int m_pendingSwitch = -1;
     int m_chainChannel = -1;
     bool m_refusalDone = false;
@@ -269,7 +269,7 @@ private:
     LastWrite m_lastWrite;
     unsigned m_lastCommandState = 0; // this view's own, never the monitor code
     bool m_busy = false;
-    std::set<CommandId> m_busyCommands;   // busy ends when the last of them ends
+    std::set<CommandId> m_busyCommands;      // busy ends when the last of them ends
     std::map<int, CommandId> m_readCommands; // channel -> its queued read
     std::multiset<int> m_writesUnderWay;     // a channel per "CC" queued, until its write ends
     struct WriteProgress {

@@ -143,8 +143,7 @@ void CViewChannel::OnDropFiles(const QList<QUrl>& urls)
     // Nobody else's writes can be kept out here: the file is read as it is while it is read.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        warn(WithReason(channel_messages::DropOpenText(), file.errorString()),
-             channel_messages::DropOpenTitle());
+        warn(WithReason(channel_messages::DropOpenText(), file.errorString()), channel_messages::DropOpenTitle());
         return;
     }
     const bool wasOpen = m_editorOpen;
@@ -162,8 +161,7 @@ void CViewChannel::OnDropFiles(const QList<QUrl>& urls)
     if (result.headerRow >= 0)
         refuseHeaderLine(result.headerRow);
     else if (lines.failed())
-        warn(WithReason(channel_messages::DropReadText(), file.errorString()),
-             channel_messages::DropReadTitle());
+        warn(WithReason(channel_messages::DropReadText(), file.errorString()), channel_messages::DropReadTitle());
 }
 
 bool CViewChannel::acceptsParameterDrag(const QMimeData* data, const QPoint& listPos) const

@@ -38,7 +38,10 @@ constexpr unsigned kStateAborted = 0x2000000f;
 
 // The channel text is queued by the data store, which keeps its id: a busy period waiting on it
 // is keyed by its tag instead (negative, so never a command id).
-CommandId writeBusyKey(int channel) { return -(channel + kKindWrite); }
+CommandId writeBusyKey(int channel)
+{
+    return -(channel + kKindWrite);
+}
 
 bool isFailureState(unsigned state)
 {
@@ -308,9 +311,7 @@ plat::LRESULT CViewChannel::OnCommCommand(plat::WPARAM event, CommandId id)
             endBusyFor(id);
             makeLocalChange(split.kind, false);
             break;
-        default:
-            endBusyFor(id);
-            break;
+        default: endBusyFor(id); break;
         }
     } else {
         if (split.kind == kKindWrite)
@@ -455,11 +456,8 @@ void CViewChannel::onAborted(int kind, int channel, const QString& reply)
         break;
     case kKindInsert:
     case kKindDelete:
-    case kKindClearAll:
-        makeLocalChange(kind, true);
-        break;
-    default:
-        break;
+    case kKindClearAll: makeLocalChange(kind, true); break;
+    default: break;
     }
 }
 
@@ -580,8 +578,9 @@ void CViewChannel::showWriteProgress()
 {
     if (m_writeProgress.channel < 0)
         return;
-    const int written =
-        m_writeProgress.id != 0 ? WrittenLineCount(CurrentDriverQueue().reply(m_writeProgress.id), m_writeProgress.lines) : 0;
+    const int written = m_writeProgress.id != 0
+                            ? WrittenLineCount(CurrentDriverQueue().reply(m_writeProgress.id), m_writeProgress.lines)
+                            : 0;
     SetStatusText(this, channel_messages::WritingChannelText(m_writeProgress.channel, written, m_writeProgress.lines));
 }
 
@@ -689,7 +688,8 @@ plat::LRESULT CViewChannel::OnCommStateChanged(plat::WPARAM state, plat::LPARAM 
         if (m_lastCommandState != 0 && !connected() && !unwritten)
             m_refusalDone = true;
         if (m_viewCurrent && !m_refusalDone && writeState(CurrentChannel()) == -1) {
-            const plat::LRESULT dialog = plat::SendMessage(model::GetMainWindow(), WM_WAIT_DIALOG, WaitDialog::Query, 0);
+            const plat::LRESULT dialog =
+                plat::SendMessage(model::GetMainWindow(), WM_WAIT_DIALOG, WaitDialog::Query, 0);
             const auto owner = dialog ? reinterpret_cast<plat::HWND>(dialog) : nullptr;
             if (unwritten)
                 askUnwritten(CurrentChannel(), m_lastWrite.reply, false, owner);
@@ -768,16 +768,11 @@ plat::LRESULT CViewChannel::OnTimer(plat::WPARAM id)
 plat::LRESULT CViewChannel::WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam)
 {
     switch (message) {
-    case WM_COMM_COMMAND:
-        return OnCommCommand(wParam, static_cast<CommandId>(lParam));
-    case WM_COMM_STATE_CHANGED:
-        return OnCommStateChanged(wParam, lParam);
-    case WM_LOCK_STATE_CHANGED:
-        return OnLockStateChanged(wParam);
-    case plat::WM_TIMER:
-        return OnTimer(wParam);
-    default:
-        return CViewBase::WindowProc(message, wParam, lParam);
+    case WM_COMM_COMMAND: return OnCommCommand(wParam, static_cast<CommandId>(lParam));
+    case WM_COMM_STATE_CHANGED: return OnCommStateChanged(wParam, lParam);
+    case WM_LOCK_STATE_CHANGED: return OnLockStateChanged(wParam);
+    case plat::WM_TIMER: return OnTimer(wParam);
+    default: return CViewBase::WindowProc(message, wParam, lParam);
     }
 }
 

@@ -30,9 +30,9 @@ LineTally ChannelLineBudget::Tally(const model::CDataFile::ChannelArray* channel
 {
     LineTally tally;
     for (int channel = 0; channel < model::CDataFile::kChannelCount; ++channel) {
-        const model::CChannelProgram* program =
-            channels && channel < static_cast<int>(channels->size()) ? (*channels)[static_cast<std::size_t>(channel)].get()
-                                                                     : nullptr;
+        const model::CChannelProgram* program = channels && channel < static_cast<int>(channels->size())
+                                                    ? (*channels)[static_cast<std::size_t>(channel)].get()
+                                                    : nullptr;
         if (!program || program->m_lineCount == -1)
             tally.unread = true;
         if (channel == currentChannel && currentUsedRows >= 0)

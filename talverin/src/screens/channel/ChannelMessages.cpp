@@ -57,18 +57,36 @@ QString InsertQuestion(bool channel255HasLines)
     return text + Tr::tr("OK?");
 }
 
-QString InsertTitle() { return Tr::tr("Insert channel"); }
-QString DeleteQuestion() { return Tr::tr("Are you sure you want to delete a channel ?"); }
-QString DeleteTitle() { return Tr::tr("Delete channel"); }
-QString DeleteAllQuestion() { return Tr::tr("Are you sure you want to delete all channels ?"); }
-QString DeleteAllTitle() { return Tr::tr("Delete all channels"); }
+QString InsertTitle()
+{
+    return Tr::tr("Insert channel");
+}
+QString DeleteQuestion()
+{
+    return Tr::tr("Are you sure you want to delete a channel ?");
+}
+QString DeleteTitle()
+{
+    return Tr::tr("Delete channel");
+}
+QString DeleteAllQuestion()
+{
+    return Tr::tr("Are you sure you want to delete all channels ?");
+}
+QString DeleteAllTitle()
+{
+    return Tr::tr("Delete all channels");
+}
 
 QString RejectedLinesText()
 {
     return Tr::tr("Invalid command(s) is found.\nResume edit without moving channel?\n"
-              "The valid command(s) is already updated in driver unit.");
+                  "The valid command(s) is already updated in driver unit.");
 }
-QString RejectedLinesTitle() { return Tr::tr("Command setting error"); }
+QString RejectedLinesTitle()
+{
+    return Tr::tr("Command setting error");
+}
 
 QString UnwrittenText(int channel, const QString& reply, bool question)
 {
@@ -100,24 +118,66 @@ QString ReadUnderEditText(bool listModified)
         text += Tr::tr("\nCurrent information under edit will be lost.");
     return text;
 }
-QString ReadUnderEditTitle() { return Tr::tr("Read channel information"); }
-QString OverLimitText() { return Tr::tr("Number of lines exceeded the limit.\nMust delete some lines."); }
-QString InformationTitle() { return Tr::tr("Channel information"); }
-QString ChannelNumberText() { return Tr::tr("Specify channel number between 0 and 255"); }
-QString ChannelNumberTitle() { return Tr::tr("Channel number error"); }
+QString ReadUnderEditTitle()
+{
+    return Tr::tr("Read channel information");
+}
+QString OverLimitText()
+{
+    return Tr::tr("Number of lines exceeded the limit.\nMust delete some lines.");
+}
+QString InformationTitle()
+{
+    return Tr::tr("Channel information");
+}
+QString ChannelNumberText()
+{
+    return Tr::tr("Specify channel number between 0 and 255");
+}
+QString ChannelNumberTitle()
+{
+    return Tr::tr("Channel number error");
+}
 
-QString DropCountText() { return Tr::tr("You can drop one text format (*.txt) file only."); }
-QString DropCountTitle() { return Tr::tr("File number error"); }
-QString DropNameText() { return Tr::tr("Cannot get file name"); }
-QString DropNameTitle() { return Tr::tr("File name error"); }
-QString DropFormatText() { return Tr::tr("File format mismatch.\nYou can drop text format (*.txt) file only."); }
-QString DropFormatTitle() { return Tr::tr("File format error"); }
+QString DropCountText()
+{
+    return Tr::tr("You can drop one text format (*.txt) file only.");
+}
+QString DropCountTitle()
+{
+    return Tr::tr("File number error");
+}
+QString DropNameText()
+{
+    return Tr::tr("Cannot get file name");
+}
+QString DropNameTitle()
+{
+    return Tr::tr("File name error");
+}
+QString DropFormatText()
+{
+    return Tr::tr("File format mismatch.\nYou can drop text format (*.txt) file only.");
+}
+QString DropFormatTitle()
+{
+    return Tr::tr("File format error");
+}
 QString DropOpenText()
 {
     return Tr::tr("Cannot open file.\nSpecified file does not exist, or the file is used by another application.");
 }
-QString DropOpenTitle() { return Tr::tr("Cannot open file"); }
-QString DropReadText() { return Tr::tr("Error during reading file.\nFile contents may not be read completely."); }
-QString DropReadTitle() { return Tr::tr("Cannot read file"); }
+QString DropOpenTitle()
+{
+    return Tr::tr("Cannot open file");
+}
+QString DropReadText()
+{
+    return Tr::tr("Error during reading file.\nFile contents may not be read completely.");
+}
+QString DropReadTitle()
+{
+    return Tr::tr("Cannot read file");
+}
 
 } // namespace talverin::channel_messages

@@ -10,7 +10,10 @@ namespace talverin {
 
 namespace {
 
-QColor sys(int index) { return plat::ColorFromColorRef(plat::GetSysColor(index)); }
+QColor sys(int index)
+{
+    return plat::ColorFromColorRef(plat::GetSysColor(index));
+}
 
 } // namespace
 

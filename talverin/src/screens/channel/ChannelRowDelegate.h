@@ -14,8 +14,8 @@ namespace talverin {
 struct RowPaint {
     QColor background;
     QColor text;
-    bool marker = false;   // ">" in column 0
-    QColor editCell;       // fill of the edit column's cell; invalid: none
+    bool marker = false; // ">" in column 0
+    QColor editCell;     // fill of the edit column's cell; invalid: none
 };
 
 struct RowPaintState {
@@ -24,7 +24,7 @@ struct RowPaintState {
     bool rejected = false;
     bool lastRow = false;
     bool commandEmpty = false;
-    bool focusedRow = false;  // the row with the focus state (the current row)
+    bool focusedRow = false; // the row with the focus state (the current row)
 };
 
 RowPaint ChooseRowPaint(const RowPaintState& state);

@@ -57,12 +57,30 @@ Qt::ItemFlags ChannelRowModel::flags(const QModelIndex& index) const
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
-void ChannelRowModel::beginInsertRows(int first, int last) { QAbstractTableModel::beginInsertRows({}, first, last); }
-void ChannelRowModel::endInsertRows() { QAbstractTableModel::endInsertRows(); }
-void ChannelRowModel::beginRemoveRows(int first, int last) { QAbstractTableModel::beginRemoveRows({}, first, last); }
-void ChannelRowModel::endRemoveRows() { QAbstractTableModel::endRemoveRows(); }
-void ChannelRowModel::beginReset() { beginResetModel(); }
-void ChannelRowModel::endReset() { endResetModel(); }
+void ChannelRowModel::beginInsertRows(int first, int last)
+{
+    QAbstractTableModel::beginInsertRows({}, first, last);
+}
+void ChannelRowModel::endInsertRows()
+{
+    QAbstractTableModel::endInsertRows();
+}
+void ChannelRowModel::beginRemoveRows(int first, int last)
+{
+    QAbstractTableModel::beginRemoveRows({}, first, last);
+}
+void ChannelRowModel::endRemoveRows()
+{
+    QAbstractTableModel::endRemoveRows();
+}
+void ChannelRowModel::beginReset()
+{
+    beginResetModel();
+}
+void ChannelRowModel::endReset()
+{
+    endResetModel();
+}
 
 void ChannelRowModel::rowsChanged(int first, int last, int firstColumn, int lastColumn)
 {

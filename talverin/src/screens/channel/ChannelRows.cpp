@@ -121,10 +121,10 @@ void ChannelRowList::setCell(int row, int column, std::string text)
     if (!valid(row))
         return;
     ChannelRow& r = m_rows[static_cast<std::size_t>(row)];
-    std::string* target = column == kColumnCommand ? &r.command
-                        : column == kColumnData    ? &r.data
-                        : column == kColumnComment ? &r.comment
-                                                   : nullptr;
+    std::string* target = column == kColumnCommand   ? &r.command
+                          : column == kColumnData    ? &r.data
+                          : column == kColumnComment ? &r.comment
+                                                     : nullptr;
     if (!target || *target == text)
         return;
     *target = std::move(text);

@@ -10,7 +10,10 @@ namespace talverin {
 
 namespace {
 
-bool isKept(char16_t c) { return c >= 0x21 && c <= 0x7E; }
+bool isKept(char16_t c)
+{
+    return c >= 0x21 && c <= 0x7E;
+}
 
 // Turns CR LF and then lone LF into CR.
 std::string normaliseLineEnds(std::string_view text)

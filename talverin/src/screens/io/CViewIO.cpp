@@ -274,9 +274,7 @@ void CViewIO::onRowEvent(int controlId, comp::DISPID eventId, std::span<const co
     if (pin < 1 || pin > kPinCount)
         return;
     switch (eventId) {
-    case ev::RButtonDown:
-        onContextMenu(controlId);
-        break;
+    case ev::RButtonDown: onContextMenu(controlId); break;
     case ev::ABGCClick: {
         if (args.size() < 4)
             return;
@@ -301,11 +299,8 @@ void CViewIO::onRowEvent(int controlId, comp::DISPID eventId, std::span<const co
         if (args.size() > 2 && args[2].toPtrBool())
             *args[2].toPtrBool() = 1;
         break;
-    case ev::ShowToolBars:
-        showPinError(pin);
-        break;
-    default:
-        break;
+    case ev::ShowToolBars: showPinError(pin); break;
+    default: break;
     }
 }
 
@@ -360,10 +355,11 @@ void CViewIO::addCommands()
     m_commands.add(ID_IO_LOGIC_B, [this] { onLogicCommand("B"); });
     m_commands.add(ID_IO_LOGIC_POSITIVE, [this] { onLogicCommand("P"); });
     m_commands.add(ID_IO_LOGIC_NEGATIVE, [this] { onLogicCommand("N"); });
-    m_commands.add(ID_IO_RESET, [this] { onResetCommand(); },
-                   [this, menuMask](plat::qt::CommandUpdate& u) { u.Enable(io::MenuRules(menuMask(), IsConnected()).reset); });
-    m_commands.add(ID_IO_REFRESH, [this] { onRefreshCommand(); },
-                   [this](plat::qt::CommandUpdate& u) { u.Enable(IsConnected()); });
+    m_commands.add(
+        ID_IO_RESET, [this] { onResetCommand(); },
+        [this, menuMask](plat::qt::CommandUpdate& u) { u.Enable(io::MenuRules(menuMask(), IsConnected()).reset); });
+    m_commands.add(
+        ID_IO_REFRESH, [this] { onRefreshCommand(); }, [this](plat::qt::CommandUpdate& u) { u.Enable(IsConnected()); });
     m_commands.add(ID_IO_COMMAND_WINDOW, [this] { onCommandWindow(); });
 }
 
@@ -570,7 +566,7 @@ bool CViewIO::eventFilter(QObject* watched, QEvent* event)
             return false;
         // Taken so that moves follow; whether a row takes it is told per position.
         e->setDropAction(dropAllowed(pinAt(e->position().toPoint()), e->mimeData(), true) ? Qt::CopyAction
-                                                                                            : Qt::IgnoreAction);
+                                                                                          : Qt::IgnoreAction);
         e->accept();
         return true;
     }
@@ -600,8 +596,7 @@ bool CViewIO::eventFilter(QObject* watched, QEvent* event)
         if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
             return true;
         break;
-    default:
-        break;
+    default: break;
     }
     return CViewBase::eventFilter(watched, event);
 }

@@ -31,7 +31,7 @@ class QScrollArea;
 namespace model {
 class CDataFile;
 class CN2PinRecord;
-}
+} // namespace model
 
 namespace talverin {
 
@@ -153,17 +153,17 @@ private:
     QLabel* m_extent = nullptr;
     EventSinkMap m_sinks;
     plat::qt::CommandTable m_commands;
-    int m_state = 0;           // 0 off, 400 "IO0" out, 500 "IO1" out
-    int m_menuRow = 0;         // the row whose menu was opened last
-    bool m_menuFlag = false;   // set while the screen is current and no pin menu is open
+    int m_state = 0;         // 0 off, 400 "IO0" out, 500 "IO1" out
+    int m_menuRow = 0;       // the row whose menu was opened last
+    bool m_menuFlag = false; // set while the screen is current and no pin menu is open
     std::int32_t m_lastCommand = 0;
-    bool m_refresh = false;    // entered while locked: pending settings are not sent
+    bool m_refresh = false; // entered while locked: pending settings are not sent
     bool m_firstActivation = true;
     bool m_errorBoxOpen = false;
     std::array<std::string, kPinCount + 1> m_toldIncomplete; // per pin: the held-back row last told of
     QSize m_extentSeen;
     std::array<std::string, kPinCount + 1> m_lastSent; // per pin: the setting last sent, read or loaded
-    bool m_collectRefusals = false;                     // the connection is ending
+    bool m_collectRefusals = false;                    // the connection is ending
     std::vector<int> m_refusedPins;
     std::vector<std::string> m_refusedReplies;
     QPointer<QWidget> m_lastFocus;

@@ -3,14 +3,14 @@
 // back as WM_COMM_COMMAND and are told apart by tag and content.
 #include "screens/io/CViewIO.h"
 
-#include "screens/ScreenHost.h"
 #include "common/AppMessageBox.h"
 #include "common/AppMessages.h"
 #include "common/CommandIds.h"
 #include "common/WidgetHelpers.h"
+#include "connection/ConnectionRules.h"
 #include "connection/DriverQueue.h"
 #include "controlhost/CZRCN2.h"
-#include "connection/ConnectionRules.h"
+#include "screens/ScreenHost.h"
 #include "screens/io/IoReplies.h"
 
 #include <model/CommandSupport.h>
@@ -522,8 +522,7 @@ void CViewIO::LeaveHandling()
             continue;
         }
         model::SharedLock lock(Store().GetDataMutex());
-        if (model::CDataFile::PinArray* pins = Store().GetPinArray();
-            pins && pin <= static_cast<int>(pins->size()))
+        if (model::CDataFile::PinArray* pins = Store().GetPinArray(); pins && pin <= static_cast<int>(pins->size()))
             (*pins)[static_cast<std::size_t>(pin - 1)].reset();
     }
 }

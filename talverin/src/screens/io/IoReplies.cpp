@@ -89,8 +89,8 @@ bool IsQueryReply(std::string_view reply)
 void ApplyQueryReply(std::string_view reply, int pin, model::CN2PinRecord& record)
 {
     const bool input = pin <= model::CN2PinRecord::kLastInputPin;
-    const std::array<std::string_view, 4> keywords =
-        input ? std::array<std::string_view, 4>{"PI", "FN", "AB", "NW"} : std::array<std::string_view, 4>{"PO", "FN", "GC", "ST"};
+    const std::array<std::string_view, 4> keywords = input ? std::array<std::string_view, 4>{"PI", "FN", "AB", "NW"}
+                                                           : std::array<std::string_view, 4>{"PO", "FN", "GC", "ST"};
     if (record.m_pin != pin) {
         record.m_pin = pin;
         record.m_io = model::CN2PinRecord::PinToBitIndex(pin);

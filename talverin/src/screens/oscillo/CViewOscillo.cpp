@@ -4,9 +4,9 @@
 #include "common/CommandIds.h"
 #include "common/ScreenSwitchGuard.h"
 #include "common/WidgetHelpers.h"
+#include "connection/DriverConnection.h"
 #include "controlhost/FormBuilder.h"
 #include "controlhost/ScreenEvents.h"
-#include "connection/DriverConnection.h"
 #include "screens/ScreenHost.h"
 #include "screens/ScreenRegistry.h"
 #include "screens/oscillo/OscilloCapture.h"
@@ -26,16 +26,15 @@
 
 #include <platform/language.h>
 #include <platform/messages.h>
-#include <platform/timers.h>
 #include <platform/qt/colors.h>
 #include <platform/qt/virtual_keys.h>
+#include <platform/timers.h>
 
 #include <zrcomm/zrcomm.h>
 
 #include <algorithm>
 
 #include <QApplication>
-#include <QShowEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -43,6 +42,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace talverin {
@@ -154,8 +154,8 @@ void CViewOscillo::buildForm()
         if (numeric && id > 0)
             m_items[id] = w;
     }
-    static constexpr std::pair<int, int> kLimits[] = {{1039, 20}, {1037, 8}, {1034, 5}, {1226, 20}, {1227, 20},
-                                                      {1010, 6},  {1035, 20}};
+    static constexpr std::pair<int, int> kLimits[] = {{1039, 20}, {1037, 8}, {1034, 5}, {1226, 20},
+                                                      {1227, 20}, {1010, 6}, {1035, 20}};
     for (auto [id, limit] : kLimits)
         if (QLineEdit* e = edit(id))
             e->setMaxLength(limit);
@@ -250,8 +250,8 @@ void CViewOscillo::connectWidgets()
 
 void RegisterOscilloScreen(ScreenHost& host)
 {
-    host.Screens().Register({VIEW_OSCILLO, QCoreApplication::translate("CTalverinApp", "Oscilloscope"), ID_VIEW_OSCILLO, 2,
-                             [&host](QWidget* parent) { return new CViewOscillo(host, parent); }});
+    host.Screens().Register({VIEW_OSCILLO, QCoreApplication::translate("CTalverinApp", "Oscilloscope"), ID_VIEW_OSCILLO,
+                             2, [&host](QWidget* parent) { return new CViewOscillo(host, parent); }});
     // Looked up at each call: the screen is made on its first switch and may be gone at the end.
     const auto screen = [&host] { return dynamic_cast<CViewOscillo*>(host.GetView(VIEW_OSCILLO)); };
     host.Connection().Hooks().resetScopeMonitors = [screen](bool all) {
@@ -326,8 +326,8 @@ bool CViewOscillo::OnViewSwitch(bool entered, int)
     if (m_port.isConnected())
         m_capture->OnEnteredConnected();
     plat::qt::CommandTable& commands = m_host.Commands();
-    if (frame && commands.contains(OscilloCommand::TerminalWindow)
-        && commands.state(OscilloCommand::TerminalWindow).checked())
+    if (frame && commands.contains(OscilloCommand::TerminalWindow) &&
+        commands.state(OscilloCommand::TerminalWindow).checked())
         plat::SendMessage(frame, WM_SHOW_TERMINAL_WINDOW, 1, 0);
     syncGuideLines();
     scope().LockPaint(plat::FALSE);
@@ -517,8 +517,8 @@ void CViewOscillo::fillSources(bool keepSelection)
         items.insert(items.end(), m_filledSources.begin(), m_filledSources.end());
         std::vector<std::string>& reported = m_reportedSources[static_cast<std::size_t>(ch - 1)];
         const std::string chosen = keepSelection ? c->currentText().toStdString() : std::string();
-        if (!chosen.empty() && std::find(items.begin(), items.end(), chosen) == items.end()
-            && std::find(reported.begin(), reported.end(), chosen) == reported.end())
+        if (!chosen.empty() && std::find(items.begin(), items.end(), chosen) == items.end() &&
+            std::find(reported.begin(), reported.end(), chosen) == reported.end())
             reported.push_back(chosen); // the channel's source is not lost with the old lines
         for (const std::string& r : reported)
             if (std::find(items.begin(), items.end(), r) == items.end())

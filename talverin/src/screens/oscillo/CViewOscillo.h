@@ -46,7 +46,7 @@ class QScrollArea;
 namespace model {
 class CDataFile;
 class CZRParamData;
-}
+} // namespace model
 
 namespace talverin {
 
@@ -256,18 +256,18 @@ private:
     std::unique_ptr<OscilloCapture> m_capture;
 
     std::array<Channel, 4> m_channels;
-    std::vector<std::string> m_filledSources; // the [WV] lines the source lists were filled from
+    std::vector<std::string> m_filledSources;                  // the [WV] lines the source lists were filled from
     std::array<std::vector<std::string>, 4> m_reportedSources; // entries driver replies added
     std::array<int, 16> m_guideShown{};
     int m_zoom = 1;
     int m_previousZoom = 1;
-    std::int64_t m_scrollValue = 0; // the POS. slider's value (pixels of the zoomed scope)
+    std::int64_t m_scrollValue = 0;  // the POS. slider's value (pixels of the zoomed scope)
     double m_triggerPosition = 50.0; // percent of the whole record: what the driver gets
     bool m_triggerOnScreen = true;   // it lies in the visible part
-    double m_timeA = 0.0;           // kept cursor times (ms)
+    double m_timeA = 0.0;            // kept cursor times (ms)
     double m_timeB = 0.0;
     bool m_timesAbsolute = false;
-    double m_positionTime = 0.1;    // the time base the POS. text was last scaled for
+    double m_positionTime = 0.1;            // the time base the POS. text was last scaled for
     std::map<int, std::string> m_savedText; // edits' texts when they got the focus
     std::vector<LayoutItem> m_layout;
     std::vector<QPointer<QWidget>> m_layoutWidgets; // by LayoutItem::key
@@ -276,13 +276,13 @@ private:
     bool m_layoutInProgress = false;
     bool m_setupDone = false;
     bool m_currentScreen = false;
-    bool m_checking = false;        // a range error box is open
-    bool m_refocusing = false;      // the focus is on its way back to a refused value
-    double m_timeBase = 0.1;        // the TIME (ms per division) last applied
-    bool m_slopeChanged = false;    // a slope was checked before a slope click (kept, not read)
-    int m_checkedRecord = -1;       // the View record entry marked in the menu
-    QString m_activityText;         // the capture's text in the status pane, empty for none
-    bool m_memoryLowShown = false;  // the scope's memory text is in the status pane
+    bool m_checking = false;       // a range error box is open
+    bool m_refocusing = false;     // the focus is on its way back to a refused value
+    double m_timeBase = 0.1;       // the TIME (ms per division) last applied
+    bool m_slopeChanged = false;   // a slope was checked before a slope click (kept, not read)
+    int m_checkedRecord = -1;      // the View record entry marked in the menu
+    QString m_activityText;        // the capture's text in the status pane, empty for none
+    bool m_memoryLowShown = false; // the scope's memory text is in the status pane
     std::function<bool()> m_arrowHeld;
 };
 

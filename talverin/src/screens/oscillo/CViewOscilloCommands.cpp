@@ -94,43 +94,53 @@ void CViewOscillo::addCommands()
                 u.SetCheck(b && b->isChecked() ? 1 : 0);
         };
     };
-    t.addRange(Trigger1, Trigger1 + 3, [this](plat::UINT id) { onTriggerSource(static_cast<int>(id) - Trigger1 + 1); },
-               follow(true));
-    t.addRange(EdgeDown, EdgeUp, [this](plat::UINT id) { onSlope(static_cast<int>(id)); }, follow(true));
-    t.addRange(Cont, Auto, [this](plat::UINT id) { onMode(static_cast<int>(id)); }, follow(true));
-    t.addRange(Select1, Select1 + 3, [this](plat::UINT id) { onSelectChannel(static_cast<int>(id) - Select1 + 1); },
-               follow(true));
-    t.addRange(Show1, Show1 + 3, [this](plat::UINT id) { onShowChannel(static_cast<int>(id) - Show1 + 1, true); },
-               [this, follow](CommandUpdate& u) {
-                   follow(false)(u);
-                   QPushButton* b = button(static_cast<int>(u.id()));
-                   if (b && b->hasFocus() && scope().site())
-                       scope().site()->setFocus();
-               });
-    t.add(Run, [this] { m_capture->OnRun(); }, follow(false));
-    t.add(Stop, [this] { m_capture->OnStop(); }, follow(false));
-    t.addRange(OscilloCommand::ViewRecord1, OscilloCommand::ViewRecord1 + 7, [this](plat::UINT id) { onRestoreRecord(id); },
-               [this](CommandUpdate& u) {
-                   const int index = static_cast<int>(u.id() - OscilloCommand::ViewRecord1);
-                   const QString text = recordText(index);
-                   u.SetText(text);
-                   u.Enable(IsViewRecordAvailable(text.toStdString(), CaptureState() == CapturePhase::Idle));
-                   u.SetRadio(index == m_checkedRecord);
-               });
-    t.addRange(OscilloCommand::Baud9600, OscilloCommand::Baud9600 + 3, [this](plat::UINT id) { onBaudCommand(id); },
-               [this](CommandUpdate& u) {
-                   static constexpr int kRates[] = {9600, 19200, 38400, 57600};
-                   const int rate = store().m_captureBaudRate;
-                   unsigned shown = 0;
-                   for (unsigned i = 0; i < 4; ++i)
-                       if (rate >= kRates[i])
-                           shown = i;
-                   u.SetRadio(u.id() == OscilloCommand::Baud9600 + shown);
-                   u.Enable(isEditable());
-               });
+    t.addRange(
+        Trigger1, Trigger1 + 3, [this](plat::UINT id) { onTriggerSource(static_cast<int>(id) - Trigger1 + 1); },
+        follow(true));
+    t.addRange(
+        EdgeDown, EdgeUp, [this](plat::UINT id) { onSlope(static_cast<int>(id)); }, follow(true));
+    t.addRange(
+        Cont, Auto, [this](plat::UINT id) { onMode(static_cast<int>(id)); }, follow(true));
+    t.addRange(
+        Select1, Select1 + 3, [this](plat::UINT id) { onSelectChannel(static_cast<int>(id) - Select1 + 1); },
+        follow(true));
+    t.addRange(
+        Show1, Show1 + 3, [this](plat::UINT id) { onShowChannel(static_cast<int>(id) - Show1 + 1, true); },
+        [this, follow](CommandUpdate& u) {
+            follow(false)(u);
+            QPushButton* b = button(static_cast<int>(u.id()));
+            if (b && b->hasFocus() && scope().site())
+                scope().site()->setFocus();
+        });
+    t.add(
+        Run, [this] { m_capture->OnRun(); }, follow(false));
+    t.add(
+        Stop, [this] { m_capture->OnStop(); }, follow(false));
+    t.addRange(
+        OscilloCommand::ViewRecord1, OscilloCommand::ViewRecord1 + 7, [this](plat::UINT id) { onRestoreRecord(id); },
+        [this](CommandUpdate& u) {
+            const int index = static_cast<int>(u.id() - OscilloCommand::ViewRecord1);
+            const QString text = recordText(index);
+            u.SetText(text);
+            u.Enable(IsViewRecordAvailable(text.toStdString(), CaptureState() == CapturePhase::Idle));
+            u.SetRadio(index == m_checkedRecord);
+        });
+    t.addRange(
+        OscilloCommand::Baud9600, OscilloCommand::Baud9600 + 3, [this](plat::UINT id) { onBaudCommand(id); },
+        [this](CommandUpdate& u) {
+            static constexpr int kRates[] = {9600, 19200, 38400, 57600};
+            const int rate = store().m_captureBaudRate;
+            unsigned shown = 0;
+            for (unsigned i = 0; i < 4; ++i)
+                if (rate >= kRates[i])
+                    shown = i;
+            u.SetRadio(u.id() == OscilloCommand::Baud9600 + shown);
+            u.Enable(isEditable());
+        });
     t.add(OscilloCommand::SaveBitmap, [this] { onSaveBitmap(); });
-    t.add(OscilloCommand::SaveCsv, [this] { onSaveCsv(); },
-          [this](CommandUpdate& u) { u.Enable(!store().m_oscillo.m_samples.empty()); });
+    t.add(
+        OscilloCommand::SaveCsv, [this] { onSaveCsv(); },
+        [this](CommandUpdate& u) { u.Enable(!store().m_oscillo.m_samples.empty()); });
 }
 
 void CViewOscillo::onBaudCommand(unsigned id)

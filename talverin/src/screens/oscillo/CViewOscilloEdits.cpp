@@ -59,8 +59,8 @@ void CViewOscillo::onEditFocusOut(int id, Qt::FocusReason reason)
 {
     // A capture disables the screen; a box already open takes no second check; the focus leaving
     // the window (another window, a menu, closing) is no move to another box.
-    if (m_checking || m_refocusing || !isEnabled() || reason == Qt::ActiveWindowFocusReason
-        || reason == Qt::PopupFocusReason)
+    if (m_checking || m_refocusing || !isEnabled() || reason == Qt::ActiveWindowFocusReason ||
+        reason == Qt::PopupFocusReason)
         return;
     checkEdit(id);
 }
@@ -171,7 +171,8 @@ void CViewOscillo::checkCursor(int id)
 {
     const ValueCheck c = CheckCursorText(controlText(id), timePerDivision());
     if (!c.accepted()) {
-        rangeError(id, trv("AB cursor setting is out of range.\nSetting range is from 0.0 through %1").arg(fixed1(c.high)),
+        rangeError(id,
+                   trv("AB cursor setting is out of range.\nSetting range is from 0.0 through %1").arg(fixed1(c.high)),
                    trv("Range Error"));
         return;
     }
@@ -179,7 +180,8 @@ void CViewOscillo::checkCursor(int id)
     (cursor == 9 ? m_timeA : m_timeB) = c.value;
     slider(TimeCursorSlider).SetValue(cursor, static_cast<plat::LONG>(TimeCursorValue(c.value)));
     setEditValue(id, model::FormatFixed(c.value, 1), c.value);
-    const double difference = model::ParseLeadingDouble(controlText(CursorB)) - model::ParseLeadingDouble(controlText(CursorA));
+    const double difference =
+        model::ParseLeadingDouble(controlText(CursorB)) - model::ParseLeadingDouble(controlText(CursorA));
     setEditValue(CursorAB, model::FormatFixed(difference, 1), difference);
     syncGuideLine(TimeCursorSlider, cursor);
     scope().Redraw(plat::TRUE);
@@ -272,8 +274,10 @@ std::string CViewOscillo::SettingsSummary()
     f.triggerChannel = m_capture->TriggerChannel();
     f.slopeDown = isChecked(EdgeDown);
     const int mode = checkedAmong(Cont, Auto);
-    f.mode = mode == Cont ? CaptureMode::Cont : mode == Sing ? CaptureMode::Sing : mode == Auto ? CaptureMode::Auto
-                                                                                         : CaptureMode::None;
+    f.mode = mode == Cont   ? CaptureMode::Cont
+             : mode == Sing ? CaptureMode::Sing
+             : mode == Auto ? CaptureMode::Auto
+                            : CaptureMode::None;
     return FormatSettingsSummary(f);
 }
 
@@ -286,7 +290,8 @@ void CViewOscillo::AddViewRecord(const std::string& summary)
 QString CViewOscillo::recordText(int index) const
 {
     const std::vector<std::string>& history = store().m_viewHistory;
-    if (index >= 0 && static_cast<std::size_t>(index) < history.size() && !history[static_cast<std::size_t>(index)].empty())
+    if (index >= 0 && static_cast<std::size_t>(index) < history.size() &&
+        !history[static_cast<std::size_t>(index)].empty())
         return QString::fromStdString(history[static_cast<std::size_t>(index)]);
     return trv("not recorded.");
 }
@@ -368,8 +373,10 @@ void CViewOscillo::onSaveBitmap()
     else if (isChecked(EdgeUp))
         v.slopeDown = false;
     const int mode = checkedAmong(Cont, Auto);
-    v.mode = mode == Cont ? CaptureMode::Cont : mode == Sing ? CaptureMode::Sing : mode == Auto ? CaptureMode::Auto
-                                                                                         : CaptureMode::None;
+    v.mode = mode == Cont   ? CaptureMode::Cont
+             : mode == Sing ? CaptureMode::Sing
+             : mode == Auto ? CaptureMode::Auto
+                            : CaptureMode::None;
     for (int ch = 1; ch <= 4; ++ch) {
         v.positions[static_cast<std::size_t>(ch - 1)] = controlText(ZeroPosition1 + ch - 1);
         v.scales[static_cast<std::size_t>(ch - 1)] = controlText(Scale1 + ch - 1);

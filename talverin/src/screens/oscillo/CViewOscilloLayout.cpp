@@ -163,7 +163,8 @@ void CViewOscillo::layOut(QSize client)
         pos.GetRangeValue(1, &low, &high);
         return RerangePositionSlider(m_zoom, scopeWidth(), high, pos.GetValue(1));
     }();
-    slider(PositionScroll).ChangeRange(1, 0, static_cast<plat::LONG>(position.max), static_cast<plat::LONG>(position.value));
+    slider(PositionScroll)
+        .ChangeRange(1, 0, static_cast<plat::LONG>(position.max), static_cast<plat::LONG>(position.value));
     if (const int trigger = m_capture->TriggerChannel())
         placeLevelCursor(trigger);
     s.LockPaint(plat::FALSE);
@@ -331,8 +332,8 @@ void CViewOscillo::rerangeTimeCursors(double oldVisibleMs)
     const bool shown = m_guideShown[9] || m_guideShown[10];
     const TimeCursorPair edits{model::ParseLeadingDouble(controlText(CursorA)),
                                model::ParseLeadingDouble(controlText(CursorB))};
-    const TimeCursorPair t = RescaleTimeCursors({m_timeA, m_timeB}, edits, shown, oldVisibleMs,
-                                                VisibleTimeMs(timePerDivision(), m_zoom));
+    const TimeCursorPair t =
+        RescaleTimeCursors({m_timeA, m_timeB}, edits, shown, oldVisibleMs, VisibleTimeMs(timePerDivision(), m_zoom));
     m_timeA = t.a;
     m_timeB = t.b;
     m_timesAbsolute = shown && m_zoom != 1;
@@ -363,7 +364,8 @@ void CViewOscillo::syncGuideLine(int sliderId, int cursor)
     CZRSLIDER s = slider(sliderId);
     CZROSCILLO face = scope();
     // The trigger's line is not drawn at the screen's edge for a trigger outside the view.
-    const bool shown = m_guideShown[static_cast<std::size_t>(cursor)] && (sliderId != PositionSlider || m_triggerOnScreen);
+    const bool shown =
+        m_guideShown[static_cast<std::size_t>(cursor)] && (sliderId != PositionSlider || m_triggerOnScreen);
     face.SetGuidLine(cursor, s.GetGraphPos(cursor) - s.GetCursorSize(), shown);
     if (sliderId == ZeroSlider)
         face.MoveChannelPos(static_cast<short>(cursor), 0, 10000 - s.GetValue(cursor));

@@ -66,7 +66,8 @@ std::optional<CaptureCommand> TriggerLevelSetCommand(int channel, std::string_vi
     const std::string_view trimmed = plat::TrimView(level);
     if (trimmed.empty() || ChannelLetter(channel) == '\0')
         return std::nullopt;
-    return CaptureCommand{withLetter("WL", channel) + std::string(trimmed) + "\r", "Send trigger level setting command"};
+    return CaptureCommand{withLetter("WL", channel) + std::string(trimmed) + "\r",
+                          "Send trigger level setting command"};
 }
 
 CaptureCommand TriggerLevelQueryCommand(int channel)

@@ -25,18 +25,18 @@ inline constexpr int Level1 = 44;          // trigger level set CH1 .. (47) CH4
 inline constexpr int TimeSet = 48;
 inline constexpr int ResolutionSet = 49;
 inline constexpr int TriggerSet = 50;
-inline constexpr int Edge = 51;            // trigger edge set or query
+inline constexpr int Edge = 51; // trigger edge set or query
 inline constexpr int PositionSet = 52;
 inline constexpr int TimeQuery = 53;
 inline constexpr int ResolutionQuery = 54;
 inline constexpr int TriggerQuery = 55;
 inline constexpr int PositionQuery = 57;
-inline constexpr int LevelQuery1 = 58;     // trigger level query CH1 .. (61) CH4
-inline constexpr int Stop = 62;            // trigger stop from Stop
-inline constexpr int Fetch = 63;           // data fetch
-inline constexpr int Arm = 70;             // trigger start
-inline constexpr int Poll = 80;            // status query while capturing, end of a synchronisation
-inline constexpr int Count = 100;          // slots kept per tag
+inline constexpr int LevelQuery1 = 58; // trigger level query CH1 .. (61) CH4
+inline constexpr int Stop = 62;        // trigger stop from Stop
+inline constexpr int Fetch = 63;       // data fetch
+inline constexpr int Arm = 70;         // trigger start
+inline constexpr int Poll = 80;        // status query while capturing, end of a synchronisation
+inline constexpr int Count = 100;      // slots kept per tag
 } // namespace CaptureTag
 
 struct CaptureCommand {
@@ -77,8 +77,14 @@ CaptureCommand DataFetchCommand();
 // The recording status of a status reply ("WTS" and one digit): its fourth character; a reply
 // shorter than that reads as not recording ('\0').
 char CaptureStatus(std::string_view reply);
-inline bool IsDataReady(char status) { return status == '3'; }
-inline bool IsNotRecording(char status) { return status <= '0'; }
+inline bool IsDataReady(char status)
+{
+    return status == '3';
+}
+inline bool IsNotRecording(char status)
+{
+    return status <= '0';
+}
 
 // The numbers the screen's edits give: truncated toward zero, forgiving the binary rounding of a
 // one-decimal edit value (499.9 x 200 is 99980, not 99979).

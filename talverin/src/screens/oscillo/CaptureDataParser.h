@@ -12,8 +12,8 @@
 namespace talverin {
 
 struct CaptureRows {
-    bool hasHeader = false;           // the reply holds a CR at all; without one nothing is parsed
-    std::string header;               // the text before the first CR
+    bool hasHeader = false; // the reply holds a CR at all; without one nothing is parsed
+    std::string header;     // the text before the first CR
 };
 
 // Rows a capture of sampleCount samples keeps at most: 110 % of it.

@@ -11,10 +11,10 @@
 namespace talverin {
 
 namespace CaptureTimer {
-inline constexpr unsigned Poll = 1001;     // IDT_CAPTURE_POLL
-inline constexpr unsigned Source1 = 1002;  // IDT_SOURCE_QUERY, channel 1 .. (1005) channel 4
-inline constexpr unsigned Fetch = 1006;    // IDT_CAPTURE_FETCH
-inline constexpr unsigned Restart = 1007;  // IDT_CAPTURE_RESTART
+inline constexpr unsigned Poll = 1001;          // IDT_CAPTURE_POLL
+inline constexpr unsigned Source1 = 1002;       // IDT_SOURCE_QUERY, channel 1 .. (1005) channel 4
+inline constexpr unsigned Fetch = 1006;         // IDT_CAPTURE_FETCH
+inline constexpr unsigned Restart = 1007;       // IDT_CAPTURE_RESTART
 inline constexpr unsigned FetchProgress = 1008; // the status pane's "Reading data" while a fetch runs
 } // namespace CaptureTimer
 

@@ -13,7 +13,8 @@ bool EnumChildProc(QWidget* window, std::vector<ChildWindowRecord>& list)
     if (!numeric || id == 0)
         return true;
     const QPoint topLeft = window->mapToGlobal(QPoint(0, 0));
-    list.push_back({window, id, topLeft.x(), topLeft.y(), topLeft.x() + window->width(), topLeft.y() + window->height()});
+    list.push_back(
+        {window, id, topLeft.x(), topLeft.y(), topLeft.x() + window->width(), topLeft.y() + window->height()});
     return true;
 }
 

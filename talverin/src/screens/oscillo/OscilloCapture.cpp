@@ -223,8 +223,8 @@ void OscilloCapture::onFetchProgress()
 void OscilloCapture::publishActivity()
 {
     const CaptureActivity activity = m_captureState != CapturePhase::Capturing ? CaptureActivity::None
-                                     : m_fetchCommand != 0                ? CaptureActivity::ReadingData
-                                                                          : CaptureActivity::WaitingForTrigger;
+                                     : m_fetchCommand != 0                     ? CaptureActivity::ReadingData
+                                                                               : CaptureActivity::WaitingForTrigger;
     const int percent = activity == CaptureActivity::ReadingData ? m_fetchPercent : 0;
     // Told only what changed: the controls are brought up to date far more often.
     if (m_shownActivity && m_shownActivity->first == activity && m_shownActivity->second == percent)
@@ -280,13 +280,15 @@ void OscilloCapture::UpdateCaptureControls()
         anySource = anySource || m_screen.comboSelection(Source1 + i) > 0;
     const bool edge = m_screen.isChecked(EdgeDown) || m_screen.isChecked(EdgeUp);
     const bool mode = m_screen.isChecked(Cont) || m_screen.isChecked(Sing) || m_screen.isChecked(Auto);
-    const bool ready = m_synchronised == 1 && m_port.isConnected() && state != CapturePhase::NotConnected && anySource && edge
-                       && mode;
+    const bool ready =
+        m_synchronised == 1 && m_port.isConnected() && state != CapturePhase::NotConnected && anySource && edge && mode;
     m_screen.enableControl(Run, ready && state == CapturePhase::Idle);
     m_screen.enableControl(Stop, state == CapturePhase::Capturing);
 
-    const bool editable = state == CapturePhase::Initial || state == CapturePhase::Idle || state == CapturePhase::NotConnected;
-    for (const int id : {TimeSlider, Time, ResolutionSlider, Resolution, EdgeDown, EdgeUp, Cont, Sing, Auto, TriggerPosition})
+    const bool editable =
+        state == CapturePhase::Initial || state == CapturePhase::Idle || state == CapturePhase::NotConnected;
+    for (const int id :
+         {TimeSlider, Time, ResolutionSlider, Resolution, EdgeDown, EdgeUp, Cont, Sing, Auto, TriggerPosition})
         m_screen.enableControl(id, editable);
     m_screen.enableSlider(TimeSlider, editable);
     m_screen.enableSlider(ResolutionSlider, editable);

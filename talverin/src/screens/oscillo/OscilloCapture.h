@@ -98,7 +98,11 @@ public:
     // A change made here that has not been queued yet (sent at the next connection).
     void MarkPending(int tag);
     // The source combo box of the channel changed (sent at the next start or connection).
-    void MarkSourceChanged(int channel) { if (channel >= 1 && channel <= 4) m_sourceChanged[channel - 1] = 1; }
+    void MarkSourceChanged(int channel)
+    {
+        if (channel >= 1 && channel <= 4)
+            m_sourceChanged[channel - 1] = 1;
+    }
 
     // ---- State ----
     CapturePhase CaptureState() const { return m_captureState; }
@@ -183,7 +187,7 @@ private:
     bool m_awaitingRateStart = false;
     bool m_awaitingRateBack = false;
     bool m_disconnectAfterEnd = false;
-    bool m_inRateSend = false;        // inside the switch back's send
+    bool m_inRateSend = false;          // inside the switch back's send
     std::uint32_t m_lastQueueError = 0; // why the last command could not be queued
 };
 

@@ -36,23 +36,23 @@ bool isSettingTag(int tag)
 // Results that end the step and drop every idle record.
 bool isHardFailure(std::uint32_t result)
 {
-    return (result >= COMM_REPLY_UNKNOWN_COMMAND && result <= COMM_REPLY_READ_INHIBIT)
-           || result == COMM_REPLY_NOT_OMISSIBLE || result == 0x40000013;
+    return (result >= COMM_REPLY_UNKNOWN_COMMAND && result <= COMM_REPLY_READ_INHIBIT) ||
+           result == COMM_REPLY_NOT_OMISSIBLE || result == 0x40000013;
 }
 
 // Results that end only the failed command.
 bool isRefusal(std::uint32_t result)
 {
-    return result == COMM_REPLY_RANGE_OVER || result == COMM_REPLY_CONDITION_MISMATCH
-           || result == COMM_REPLY_PASSWORD_REQUIRED;
+    return result == COMM_REPLY_RANGE_OVER || result == COMM_REPLY_CONDITION_MISMATCH ||
+           result == COMM_REPLY_PASSWORD_REQUIRED;
 }
 
 } // namespace
 
 bool OscilloCapture::inCapture() const
 {
-    return m_captureState == CapturePhase::Starting || m_captureState == CapturePhase::Capturing
-           || m_captureState == CapturePhase::Stopping || m_captureState == CapturePhase::Failed;
+    return m_captureState == CapturePhase::Starting || m_captureState == CapturePhase::Capturing ||
+           m_captureState == CapturePhase::Stopping || m_captureState == CapturePhase::Failed;
 }
 
 void OscilloCapture::OnCommCommand(plat::WPARAM event, plat::LPARAM commandId)
@@ -193,9 +193,7 @@ bool OscilloCapture::startStep(int tag, const std::string& reply, const std::fun
     case StartTime: return SendRecordResolution(StartResolution);
     case StartResolution: return SendTriggerEdge(StartEdge);
     case StartEdge: return SendTriggerPosition(StartPosition);
-    case StartPosition:
-        remove();
-        return QueryStatus(StartStatus);
+    case StartPosition: remove(); return QueryStatus(StartStatus);
     case StartStatus: {
         m_synchronised = 1;
         const char status = CaptureStatus(reply);

@@ -71,7 +71,8 @@ std::uint32_t OscilloCapture::ApplySettingReply(std::int32_t commandId, int tag,
         const std::string command = m_port.commandLine(commandId, 32);
         if (command.size() >= 3 && command.starts_with("WL")) {
             std::string value = command.substr(3);
-            value.erase(std::find_if(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }), value.end());
+            value.erase(std::find_if(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }),
+                        value.end());
             m_screen.setControlText(Level, value);
             m_screen.ReapplyZeroPosition(tag - 43);
         }
@@ -106,8 +107,8 @@ std::uint32_t OscilloCapture::ApplySettingReply(std::int32_t commandId, int tag,
             break;
         case Kind::Resolution: {
             // A newer resolution set is still on its way: this answer is already out of date.
-            if ((tag == CaptureTag::TimeSet || tag == CaptureTag::ResolutionQuery) && !m_lastResolutionCommand.empty()
-                && m_port.findCommand(m_lastResolutionCommand) != 0)
+            if ((tag == CaptureTag::TimeSet || tag == CaptureTag::ResolutionQuery) &&
+                !m_lastResolutionCommand.empty() && m_port.findCommand(m_lastResolutionCommand) != 0)
                 break;
             const int res = TruncateSetting(model::ParseLeadingDouble(line.value) * 0.05);
             m_screen.setControlText(Resolution, model::FormatInt(res));
@@ -118,7 +119,8 @@ std::uint32_t OscilloCapture::ApplySettingReply(std::int32_t commandId, int tag,
         case Kind::Time: {
             if (tag != CaptureTag::TimeQuery)
                 break;
-            const std::string shown = model::FormatFixed(std::max(model::ParseLeadingDouble(line.value) * 0.05, 0.1), 1);
+            const std::string shown =
+                model::FormatFixed(std::max(model::ParseLeadingDouble(line.value) * 0.05, 0.1), 1);
             m_screen.setControlText(Time, shown);
             m_screen.setSliderValue(TimeSlider, 1, TruncateSetting(model::ParseLeadingDouble(shown) * 10));
             m_screen.setModified(Time, false);

@@ -24,15 +24,16 @@ constexpr plat::WPARAM kBaudFailed = 20;
 // *changed when it started a switch, whose end comes as WM_BAUD_CHANGE_STATE.
 plat::LRESULT requestLineSpeed(plat::WPARAM toCapture, int* changed)
 {
-    return plat::SendMessage(model::GetMainWindow(), WM_CHANGE_BAUD_RATE, toCapture, reinterpret_cast<plat::LPARAM>(changed));
+    return plat::SendMessage(model::GetMainWindow(), WM_CHANGE_BAUD_RATE, toCapture,
+                             reinterpret_cast<plat::LPARAM>(changed));
 }
 
 } // namespace
 
 bool OscilloCapture::IsCaptureTag(int tag) const
 {
-    return (tag >= CaptureTag::StartStop && tag <= 33) || tag == CaptureTag::Stop || tag == CaptureTag::Fetch
-           || tag == CaptureTag::Arm || tag == CaptureTag::Poll;
+    return (tag >= CaptureTag::StartStop && tag <= 33) || tag == CaptureTag::Stop || tag == CaptureTag::Fetch ||
+           tag == CaptureTag::Arm || tag == CaptureTag::Poll;
 }
 
 void OscilloCapture::killCaptureTimers()
@@ -137,8 +138,8 @@ plat::LRESULT OscilloCapture::OnBaudChangeState(plat::WPARAM code, plat::LPARAM 
         if (m_awaitingRateBack) {
             m_rateSwitched = false;
             FinishCapture();
-        } else if (m_captureState >= CapturePhase::Starting && m_captureState <= CapturePhase::Failed
-                   && m_captureState != CapturePhase::NotConnected) {
+        } else if (m_captureState >= CapturePhase::Starting && m_captureState <= CapturePhase::Failed &&
+                   m_captureState != CapturePhase::NotConnected) {
             EndCapture();
         } else {
             UpdateCaptureControls();

@@ -52,7 +52,8 @@ ChannelScale ChannelScaleFor(const model::CZRParamData& record)
         scale.decimals = decimals;
         scale.min = -magnitude;
         scale.max = magnitude;
-        scale.defaultText = model::FormatFixed(static_cast<double>(quarter) / static_cast<double>(scale.factor), decimals);
+        scale.defaultText =
+            model::FormatFixed(static_cast<double>(quarter) / static_cast<double>(scale.factor), decimals);
     } else {
         scale.min = -magnitude;
         scale.max = magnitude;

@@ -19,11 +19,11 @@ namespace talverin {
 inline constexpr std::int64_t kUnboundedScale = 999999999;
 
 struct ChannelScale {
-    std::int64_t min = 0;      // the scale slider's range, in factored units
+    std::int64_t min = 0; // the scale slider's range, in factored units
     std::int64_t max = 0;
-    std::int64_t factor = 1;   // 100 for yes/no, 10^decimals, else 1
-    int decimals = 0;          // digits after the point of the SCALE text (2 for yes/no)
-    std::string defaultText;   // a quarter of the magnitude
+    std::int64_t factor = 1; // 100 for yes/no, 10^decimals, else 1
+    int decimals = 0;        // digits after the point of the SCALE text (2 for yes/no)
+    std::string defaultText; // a quarter of the magnitude
     bool boolean = false;
 };
 // From the record's range: "*" gives 999,999,999, else the larger magnitude of its minimum and
@@ -48,8 +48,8 @@ ScaleValue FitScaleValue(double value, const ChannelScale& scale);
 // Where a source the driver reported goes in a list whose entry 0 is the empty "no source" one.
 struct SourceMatch {
     enum Kind { None, Select, Add } kind = None; // None: entry 0, the channel without a source
-    int index = 0;     // the entry to select (Select)
-    std::string text;  // the text to add and select (Add)
+    int index = 0;                               // the entry to select (Select)
+    std::string text;                            // the text to add and select (Add)
     bool operator==(const SourceMatch&) const = default;
 };
 // Empty or holding "-1": None. The text (CRs dropped) when the list holds it exactly (with case);

@@ -31,8 +31,7 @@ void NormaliseCaptureReply(std::string& text)
     replaceAll(text, "\r\n", "\n");
     replaceAll(text, "\n\r", "\n");
     replaceAll(text, "\r\r", "\n");
-    while (replaceAll(text, "\n\n", "\n")) {
-    }
+    while (replaceAll(text, "\n\n", "\n")) {}
     for (char& c : text)
         if (c == '\r')
             c = '\n';

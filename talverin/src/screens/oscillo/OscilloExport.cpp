@@ -39,16 +39,15 @@ std::string PanelDateNow()
     plat::SYSTEMTIME t{};
     plat::GetLocalTime(&t);
     char text[32];
-    std::snprintf(text, sizeof text, "%04u/%02u/%02u %02u:%02u:%02u", unsigned(t.wYear) % 10000u, unsigned(t.wMonth) % 100u,
-                  unsigned(t.wDay) % 100u, unsigned(t.wHour) % 100u, unsigned(t.wMinute) % 100u,
-                  unsigned(t.wSecond) % 100u);
+    std::snprintf(text, sizeof text, "%04u/%02u/%02u %02u:%02u:%02u", unsigned(t.wYear) % 10000u,
+                  unsigned(t.wMonth) % 100u, unsigned(t.wDay) % 100u, unsigned(t.wHour) % 100u,
+                  unsigned(t.wMinute) % 100u, unsigned(t.wSecond) % 100u);
     return text;
 }
 
 bool RunSaveBitmap(plat::HWND owner, const PanelValues& values, const SaveScopeBitmap& save)
 {
-    const plat::FileDialogResult chosen =
-        askPath(owner, "bmp", tr("Bitmap Files(*.bmp)|*.bmp|All Files(*.*)|*.*|"));
+    const plat::FileDialogResult chosen = askPath(owner, "bmp", tr("Bitmap Files(*.bmp)|*.bmp|All Files(*.*)|*.*|"));
     if (!chosen.accepted || chosen.path.empty())
         return false;
     const std::vector<std::uint8_t> panel = PackPanelBitmap(DrawPanel(PanelTemplate(), PanelLines(values)));

@@ -33,7 +33,8 @@ SliderSetting RerangePositionSlider(int zoom, int scopeWidth, std::int64_t oldMa
     SliderSetting s;
     s.max = std::max<std::int64_t>(0, static_cast<std::int64_t>(scopeWidth) * (zoom - 1));
     if (oldMax > 0)
-        s.value = ClampToInt64(static_cast<double>(oldValue) * static_cast<double>(s.max) / static_cast<double>(oldMax));
+        s.value =
+            ClampToInt64(static_cast<double>(oldValue) * static_cast<double>(s.max) / static_cast<double>(oldMax));
     else
         s.value = oldValue;
     s.value = std::clamp<std::int64_t>(s.value, 0, s.max);
@@ -50,7 +51,8 @@ std::optional<CursorRange> VisibleTriggerRange(std::int64_t v, std::int64_t bitm
     if (bitmapWidth <= 0 || zoom <= 0)
         return std::nullopt;
     CursorRange r;
-    r.min = ClampToInt64(static_cast<double>(v) * static_cast<double>(kTriggerRange) / static_cast<double>(bitmapWidth));
+    r.min =
+        ClampToInt64(static_cast<double>(v) * static_cast<double>(kTriggerRange) / static_cast<double>(bitmapWidth));
     r.min = std::max<std::int64_t>(r.min, 0);
     const std::int64_t span = kTriggerRange / zoom;
     r.max = r.min + span;

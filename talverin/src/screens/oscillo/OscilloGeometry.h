@@ -95,13 +95,13 @@ double RescalePosition(double positionMs, double oldTime, double newTime);
 // ---- Trigger level cursor 14 of slider 1129 ----
 
 struct LevelCursorInput {
-    double zeroPercent = 0.0;   // P: the channel's zero position, +100 top ... -100 bottom
-    double scale = 1.0;         // S: value per division (0 counts as 1)
-    std::int64_t factor = 1;    // F
+    double zeroPercent = 0.0; // P: the channel's zero position, +100 top ... -100 bottom
+    double scale = 1.0;       // S: value per division (0 counts as 1)
+    std::int64_t factor = 1;  // F
     bool boolean = false;
     int decimals = 0;
-    double level = 0.0;         // L
-    std::int64_t zeroPixel = 0; // the zero line's pixel on the slider
+    double level = 0.0;            // L
+    std::int64_t zeroPixel = 0;    // the zero line's pixel on the slider
     std::int64_t usableHeight = 0; // the slider's client height less twice the cursor size
 };
 // A vertical slider counts from its top: the range goes from the value at the top to the one at

@@ -21,10 +21,14 @@ const char* HelpAnchorForControl(int id)
 bool IsEnterToTabEdit(int id)
 {
     switch (id) {
-    case 1039: case 1037: case 1034: case 1226: case 1227: case 1010: case 1035:
-        return true;
-    default:
-        return id >= 1013 && id <= 1020;
+    case 1039:
+    case 1037:
+    case 1034:
+    case 1226:
+    case 1227:
+    case 1010:
+    case 1035: return true;
+    default: return id >= 1013 && id <= 1020;
     }
 }
 

@@ -67,9 +67,9 @@ LayoutResult LayOutScreen(const std::vector<LayoutItem>& list, QPoint origin, QS
         } else if (isIn(item.id, {1034, 1037, 1039})) {
             placed = r.translated(dx, dy);
         } else if (item.id == kZoomLabel) {
-            placed = firstZoomButton.isNull() ? r.translated(dx, 0)
-                                              : QRect(QPoint(firstZoomButton.left() - r.width(), firstZoomButton.top()),
-                                                      r.size());
+            placed = firstZoomButton.isNull()
+                         ? r.translated(dx, 0)
+                         : QRect(QPoint(firstZoomButton.left() - r.width(), firstZoomButton.top()), r.size());
         } else if (item.id >= kZoomFirst && item.id <= kZoomLast) {
             placed = QRect(QPoint(right - r.width() * (kZoomLast + 1 - item.id), bottom + 18), r.size());
             if (item.id == kZoomFirst)

@@ -13,9 +13,9 @@
 namespace talverin {
 
 struct LayoutItem {
-    int id = 0;   // labels without an id share -1
-    QRect rect;   // in the view's client area
-    int key = 0;  // the caller's own index of the window, carried through
+    int id = 0;  // labels without an id share -1
+    QRect rect;  // in the view's client area
+    int key = 0; // the caller's own index of the window, carried through
 };
 
 // size + 1 - size % 20, for a size of at least 1 (anything smaller counts as 1).
@@ -27,9 +27,9 @@ int SnapScopeSize(int size);
 std::vector<LayoutItem> OrderLayoutList(std::vector<LayoutItem> list);
 
 struct LayoutResult {
-    bool ok = false;  // false without a scope record
+    bool ok = false; // false without a scope record
     QRect scope;
-    int dx = 0;       // growth of the scope's width and height
+    int dx = 0; // growth of the scope's width and height
     int dy = 0;
     std::vector<LayoutItem> placed; // the list's order, new rectangles
 };

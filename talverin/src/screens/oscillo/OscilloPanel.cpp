@@ -107,8 +107,9 @@ PanelLine FillPanelLine(std::string_view templateLine, const PanelValues& v)
     replaceAll(line, "[CH_____A]", AlignRight(v.readoutA, 10));
     replaceAll(line, "[CH_____B]", AlignRight(v.readoutB, 10));
     replaceAll(line, "[CH____AB]", AlignRight(v.readoutAB, 10));
-    replaceAll(line, "[CA]", v.activeChannel >= 1 && v.activeChannel <= 4 ? "A(" + std::to_string(v.activeChannel) + ")"
-                                                                           : std::string("A   "));
+    replaceAll(line, "[CA]",
+               v.activeChannel >= 1 && v.activeChannel <= 4 ? "A(" + std::to_string(v.activeChannel) + ")"
+                                                            : std::string("A   "));
     replaceAll(line, "[TRG____P]", AlignRight(v.triggerPosition, 10));
     replaceAll(line, "[TRG____L]", AlignRight(v.triggerLevel, 10));
 

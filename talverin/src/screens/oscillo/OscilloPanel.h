@@ -17,21 +17,21 @@ inline constexpr std::size_t kPanelLineCount = 32;
 const std::array<std::string_view, kPanelLineCount>& PanelTemplate();
 
 struct PanelValues {
-    std::string date;                      // "YYYY/MM/DD hh:mm:ss"
-    std::string cursorA, cursorB, cursorAB; // 1226, 1227, 1231
+    std::string date;                          // "YYYY/MM/DD hh:mm:ss"
+    std::string cursorA, cursorB, cursorAB;    // 1226, 1227, 1231
     std::string readoutA, readoutB, readoutAB; // 1250-1252
-    int activeChannel = 0;                 // 1040-1043 checked: 1-4, else 0
-    std::string triggerPosition;           // 1010
-    std::string triggerLevel;              // 1035
-    std::string unit;                      // 1069
-    std::array<std::string, 4> sources;    // the channels' sources
-    int triggerChannel = 0;                // 1-4, 0 none
-    std::optional<bool> slopeDown;         // none: neither slope button checked
+    int activeChannel = 0;                     // 1040-1043 checked: 1-4, else 0
+    std::string triggerPosition;               // 1010
+    std::string triggerLevel;                  // 1035
+    std::string unit;                          // 1069
+    std::array<std::string, 4> sources;        // the channels' sources
+    int triggerChannel = 0;                    // 1-4, 0 none
+    std::optional<bool> slopeDown;             // none: neither slope button checked
     CaptureMode mode = CaptureMode::None;
-    std::array<std::string, 4> positions;  // 1013-1016
-    std::array<std::string, 4> scales;     // 1017-1020
-    std::string time;                      // 1037
-    std::string resolution;                // 1034
+    std::array<std::string, 4> positions; // 1013-1016
+    std::array<std::string, 4> scales;    // 1017-1020
+    std::string time;                     // 1037
+    std::string resolution;               // 1034
 };
 
 struct PanelLine {

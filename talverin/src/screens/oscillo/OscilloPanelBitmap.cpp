@@ -11,10 +11,10 @@ namespace talverin {
 
 namespace {
 
-constexpr int kCell = 7;       // character cell width
+constexpr int kCell = 7;        // character cell width
 constexpr int kFontHeight = 14; // character cell height
-constexpr int kFrameX = 4;     // the frame's first column
-constexpr int kTextX = 3;      // the texts' first column
+constexpr int kFrameX = 4;      // the frame's first column
+constexpr int kTextX = 3;       // the texts' first column
 
 void putLE(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value, int bytes)
 {
@@ -65,7 +65,8 @@ int PanelLineHeight()
     return kFontHeight + kFontHeight / 4;
 }
 
-QImage DrawPanel(const std::array<std::string_view, kPanelLineCount>& templateLines, const std::vector<PanelLine>& filled)
+QImage DrawPanel(const std::array<std::string_view, kPanelLineCount>& templateLines,
+                 const std::vector<PanelLine>& filled)
 {
     QImage image(kPanelWidth, kPanelHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -83,8 +84,8 @@ QImage DrawPanel(const std::array<std::string_view, kPanelLineCount>& templateLi
         const bool spacer = !line.empty() && line.back() == '@';
         const int height = spacer ? h / 4 : h;
         const int middle = top + (spacer ? h / 16 : h / 2);
-        drawFrame(p, spacer ? line.substr(0, line.size() - 1) : line, i == 0 ? std::string_view() : templateLines[i - 1],
-                  i == 0, top, top + height, middle);
+        drawFrame(p, spacer ? line.substr(0, line.size() - 1) : line,
+                  i == 0 ? std::string_view() : templateLines[i - 1], i == 0, top, top + height, middle);
         if (i < filled.size() && !filled[i].spacer) {
             const QString text = QString::fromStdString(filled[i].text);
             for (int col = 0; col < text.size(); ++col) {
@@ -108,11 +109,11 @@ std::vector<std::uint8_t> PackPanelBitmap(const QImage& panel)
     const QImage image = panel.convertToFormat(QImage::Format_RGB32);
     const std::size_t stride = static_cast<std::size_t>(kPanelWidth) * 3; // 1044: already a multiple of 4
     std::vector<std::uint8_t> out(kPanelBitsOffset + stride * kPanelHeight, 0);
-    putLE(out, 0, 40, 4);          // header size
+    putLE(out, 0, 40, 4); // header size
     putLE(out, 4, kPanelWidth, 4);
     putLE(out, 8, kPanelHeight, 4); // positive: bottom row first
-    putLE(out, 12, 1, 2);          // planes
-    putLE(out, 14, 24, 2);         // bits per pixel; compression and the rest stay 0
+    putLE(out, 12, 1, 2);           // planes
+    putLE(out, 14, 24, 2);          // bits per pixel; compression and the rest stay 0
     for (int y = 0; y < kPanelHeight; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(kPanelHeight - 1 - y));
         std::uint8_t* dst = out.data() + kPanelBitsOffset + stride * static_cast<std::size_t>(y);

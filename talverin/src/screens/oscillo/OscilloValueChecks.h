@@ -11,15 +11,15 @@ namespace talverin {
 struct ValueCheck {
     enum Error {
         None,
-        Time,        // "HORIZONAL/TIME setting is out of range..."
-        Resolution,  // "HORIZONAL/RES. setting is out of range..."
-        Position,    // "HORIZONAL/POS setting is out of range..." (low, high)
-        Cursor,      // "AB cursor setting is out of range..." (high)
-        Unchecked,   // nothing can be checked now (no time base): nothing changes, no message
+        Time,       // "HORIZONAL/TIME setting is out of range..."
+        Resolution, // "HORIZONAL/RES. setting is out of range..."
+        Position,   // "HORIZONAL/POS setting is out of range..." (low, high)
+        Cursor,     // "AB cursor setting is out of range..." (high)
+        Unchecked,  // nothing can be checked now (no time base): nothing changes, no message
     } error = None;
-    double value = 0.0;       // the value to apply when accepted
-    std::int64_t pixel = 0;   // POS.: the POS. slider's value
-    double low = 0.0;         // bounds for the message
+    double value = 0.0;     // the value to apply when accepted
+    std::int64_t pixel = 0; // POS.: the POS. slider's value
+    double low = 0.0;       // bounds for the message
     double high = 0.0;
 
     bool accepted() const { return error == None; }

@@ -14,13 +14,13 @@ namespace talverin {
 enum class CaptureMode { None, Cont, Sing, Auto };
 
 struct SettingsSummaryFields {
-    std::string time;            // the texts of 1037, 1034, 1010, 1035
+    std::string time; // the texts of 1037, 1034, 1010, 1035
     std::string resolution;
     std::string triggerPosition;
     std::string triggerLevel;
     std::array<std::string, 4> sources; // the source boxes' texts
-    int triggerChannel = 0;      // 1-4, 0 none
-    bool slopeDown = false;      // 1209 checked
+    int triggerChannel = 0;             // 1-4, 0 none
+    bool slopeDown = false;             // 1209 checked
     CaptureMode mode = CaptureMode::None;
 };
 

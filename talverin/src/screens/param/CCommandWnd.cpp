@@ -16,19 +16,19 @@ namespace talverin {
 
 CCommandWnd::CCommandWnd(model::CDataFile& store, CommandWndHost host, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_store(store),
-      m_host(std::move(host)),
+      m_store(store), m_host(std::move(host)),
       m_traffic(store, ParamWindowKind::CommandWindow,
                 ParamTrafficHost{[this](model::CZRParamClass* node) { SetDataChange(node); }, {}})
 {
     setObjectName(QString::number(IDD));
     setWindowTitle(tr("Command Window"));
     setSizeGripEnabled(false);
-    m_bridge = std::make_unique<plat::qt::WindowBridge>(this, [this](plat::HWND, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
-        if (m == WM_COMM_COMMAND)
-            m_traffic.OnCommCommand(w, static_cast<CommandId>(l));
-        return plat::LRESULT{0};
-    });
+    m_bridge = std::make_unique<plat::qt::WindowBridge>(
+        this, [this](plat::HWND, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
+            if (m == WM_COMM_COMMAND)
+                m_traffic.OnCommCommand(w, static_cast<CommandId>(l));
+            return plat::LRESULT{0};
+        });
     m_traffic.SetWindow(m_bridge->hwnd());
     m_sinks = m_traffic.MakeSinkMap(CommandWndEvents(), [this](const ctl::HelpInfo*, std::int32_t*) { OnHelp(); });
 
@@ -70,16 +70,10 @@ plat::HWND CCommandWnd::GetSafeHwnd() const
 bool CCommandWnd::OnCommand(int id)
 {
     switch (id) {
-    case IDC_DEFAULT:
-        return true;
-    case IDC_RELOAD:
-        ReloadControl();
-        return true;
-    case IDC_CANCEL:
-        hideAsClosed();
-        return true;
-    default:
-        return false;
+    case IDC_DEFAULT: return true;
+    case IDC_RELOAD: ReloadControl(); return true;
+    case IDC_CANCEL: hideAsClosed(); return true;
+    default: return false;
     }
 }
 

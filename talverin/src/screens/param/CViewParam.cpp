@@ -26,9 +26,7 @@ QString screenPage()
 } // namespace
 
 CViewParam::CViewParam(model::CDataFile& store, ParamScreenHost host, QWidget* parent)
-    : CViewBase(VIEW_PARAM, parent),
-      m_store(store),
-      m_host(std::move(host)),
+    : CViewBase(VIEW_PARAM, parent), m_store(store), m_host(std::move(host)),
       m_traffic(store, ParamWindowKind::Screen,
                 ParamTrafficHost{[this](model::CZRParamClass* node) { Control().SetDataChange(node); },
                                  [this] {
@@ -37,8 +35,8 @@ CViewParam::CViewParam(model::CDataFile& store, ParamScreenHost host, QWidget* p
                                  }})
 {
     m_traffic.SetWindow(GetSafeHwnd());
-    m_sinks = m_traffic.MakeSinkMap(ViewParamEvents(),
-                                    [this](const ctl::HelpInfo* info, std::int32_t* handled) { OnCtrlHelp(info, handled); });
+    m_sinks = m_traffic.MakeSinkMap(
+        ViewParamEvents(), [this](const ctl::HelpInfo* info, std::int32_t* handled) { OnCtrlHelp(info, handled); });
     FormBuildResult form = BuildForm(this, 131, &m_sinks);
     if (form.ok() && !form.sites.empty())
         m_site = form.sites.front();
@@ -124,8 +122,8 @@ void CViewParam::resizeEvent(QResizeEvent* event)
 
 bool CViewParam::HandleHookKey(const plat::qt::KeyInput& key)
 {
-    const bool tabReleased = key.vk == plat::qt::VK_TAB && (key.keyData & plat::qt::KEYDATA_RELEASED)
-                             && (key.keyData & plat::qt::KEYDATA_PREVIOUS_DOWN);
+    const bool tabReleased = key.vk == plat::qt::VK_TAB && (key.keyData & plat::qt::KEYDATA_RELEASED) &&
+                             (key.keyData & plat::qt::KEYDATA_PREVIOUS_DOWN);
     if (!tabReleased)
         return false;
     Control().SetNextFocus(plat::qt::GetKeyState(plat::qt::VK_SHIFT) < 0 ? -1 : 1);

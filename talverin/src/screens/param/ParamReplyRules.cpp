@@ -152,8 +152,8 @@ DependentReads ChooseDependents(const model::CZRParamData& written, const model:
     reads.everyParameter = true;
     for (const auto& node : *tree) {
         const model::CZRParamData* record = node ? node->m_record : nullptr;
-        if (record && !record->m_name.empty() && !equalsIgnoringCase(record->m_name, written.m_name)
-            && record->m_attributes.find('R') != std::string::npos)
+        if (record && !record->m_name.empty() && !equalsIgnoringCase(record->m_name, written.m_name) &&
+            record->m_attributes.find('R') != std::string::npos)
             reads.nodes.push_back(node.get());
     }
     return reads;

@@ -44,8 +44,8 @@ bool ShowsCommandError(int status, ParamWindowKind kind);
 // The parameters to read again after a write.
 struct DependentReads {
     std::vector<model::CZRParamClass*> nodes; // in the order they are read
-    bool everyParameter = false; // "*": none is read while a read of the written one is queued
-    bool clearMarkOnly = false;  // the write was itself a re-read's target: its mark only ends
+    bool everyParameter = false;              // "*": none is read while a read of the written one is queued
+    bool clearMarkOnly = false;               // the write was itself a re-read's target: its mark only ends
 };
 DependentReads ChooseDependents(const model::CZRParamData& written, const model::CDataFile::ParamTreeList* tree,
                                 ParamWindowKind kind);

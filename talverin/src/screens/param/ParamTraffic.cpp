@@ -101,33 +101,27 @@ EventSinkMap ParamTraffic::MakeSinkMap(std::span<const EventSubscription> table,
     const auto node = [](std::span<const comp::Variant> args, std::size_t i) {
         return i < args.size() ? static_cast<model::CZRParamClass*>(args[i].toUnknown()) : nullptr;
     };
-    return MakeEventSinkMap(table, [this, help, node](const EventSubscription& e, int, std::span<const comp::Variant> args) {
-        switch (e.eventId) {
-        case p::OnParamChange:
-            OnParamChange(node(args, 0));
-            break;
-        case p::QueryUpdate:
-            OnQueryUpdate(node(args, 0));
-            break;
-        case p::CtrlHelp:
-            if (help && args.size() >= 2)
-                help(static_cast<const ctl::HelpInfo*>(args[0].toUnknown()), args[1].toPtrBool());
-            break;
-        case p::ItemSelect:
-            OnItemSelect(node(args, 3));
-            break;
-        case p::SetStrChange:
-            if (args.size() >= 4)
-                OnSetStrChange(args[1].toString(), static_cast<model::CZRParamData*>(args[3].toUnknown()));
-            break;
-        case p::IsConnected:
-            if (!args.empty())
-                OnIsConnected(args[0].toPtrBool());
-            break;
-        default:
-            break;
-        }
-    });
+    return MakeEventSinkMap(
+        table, [this, help, node](const EventSubscription& e, int, std::span<const comp::Variant> args) {
+            switch (e.eventId) {
+            case p::OnParamChange: OnParamChange(node(args, 0)); break;
+            case p::QueryUpdate: OnQueryUpdate(node(args, 0)); break;
+            case p::CtrlHelp:
+                if (help && args.size() >= 2)
+                    help(static_cast<const ctl::HelpInfo*>(args[0].toUnknown()), args[1].toPtrBool());
+                break;
+            case p::ItemSelect: OnItemSelect(node(args, 3)); break;
+            case p::SetStrChange:
+                if (args.size() >= 4)
+                    OnSetStrChange(args[1].toString(), static_cast<model::CZRParamData*>(args[3].toUnknown()));
+                break;
+            case p::IsConnected:
+                if (!args.empty())
+                    OnIsConnected(args[0].toPtrBool());
+                break;
+            default: break;
+            }
+        });
 }
 
 // ---- Completions --------------------------------------------------------------------------------

@@ -40,11 +40,13 @@ ParamWindows::ParamWindows(ScreenHost& frame) : m_frame(frame)
                               ID_VIEW_PARAM, 0, [this](QWidget* parent) { return makeScreen(parent); }});
 
     plat::qt::CommandTable& commands = frame.Commands();
-    commands.add(ID_COMMAND_WINDOW, [this] { ToggleCommandWindow(); }, [this](plat::qt::CommandUpdate& u) {
-        // The screen shows the same tree: the window is not offered beside it.
-        u.Enable(m_frame.GetCurrentViewId() != VIEW_PARAM);
-        u.SetCheck(m_checked);
-    });
+    commands.add(
+        ID_COMMAND_WINDOW, [this] { ToggleCommandWindow(); },
+        [this](plat::qt::CommandUpdate& u) {
+            // The screen shows the same tree: the window is not offered beside it.
+            u.Enable(m_frame.GetCurrentViewId() != VIEW_PARAM);
+            u.SetCheck(m_checked);
+        });
 
     frame.Messages().Set(WM_SHOW_COMMAND_WINDOW, [this](plat::WPARAM w, plat::LPARAM l) {
         ShowCommandWindow(w != 0, reinterpret_cast<const char*>(l));
@@ -199,17 +201,13 @@ void ParamWindows::prepareForScreen(int target)
     if (!window)
         return;
     switch (target) {
-    case VIEW_OSCILLO:
-        window->SetReadOnly(0);
-        break;
+    case VIEW_OSCILLO: window->SetReadOnly(0); break;
     case VIEW_IO:
         window->SetReadOnly(0);
         window->AddEnableCmdType("I");
         window->AddEnableCmdType("O");
         break;
-    case VIEW_TERMINAL:
-        window->SetReadOnly(kFullyReadOnly);
-        break;
+    case VIEW_TERMINAL: window->SetReadOnly(kFullyReadOnly); break;
     case VIEW_CHANNEL:
         if (window->isVisible())
             window->ReloadControl();

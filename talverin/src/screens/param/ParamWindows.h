@@ -9,7 +9,6 @@
 
 #include "screens/param/CCommandWnd.h"
 
-
 #include <QObject>
 
 #include <memory>

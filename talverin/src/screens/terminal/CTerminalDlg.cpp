@@ -46,12 +46,13 @@ CTerminalDlg::CTerminalDlg(TerminalHost host, QWidget* parent)
     setMinimumSize(kMinimumTrackSize, kMinimumTrackSize);
     m_bridge = std::make_unique<plat::qt::WindowBridge>(
         this, [this](plat::HWND, plat::UINT m, plat::WPARAM w, plat::LPARAM l) { return WindowProc(m, w, l); });
-    m_sinks = MakeEventSinkMap(TerminalDlgEvents(), [this](const EventSubscription& e, int, std::span<const comp::Variant> args) {
-        if (e.eventId == ctl::zrtermed::KeyEnter)
-            m_link.SendChar('\r');
-        else if (e.eventId == ctl::zrtermed::OnChar && !args.empty())
-            m_link.SendChar(args[0].toI4());
-    });
+    m_sinks = MakeEventSinkMap(TerminalDlgEvents(),
+                               [this](const EventSubscription& e, int, std::span<const comp::Variant> args) {
+                                   if (e.eventId == ctl::zrtermed::KeyEnter)
+                                       m_link.SendChar('\r');
+                                   else if (e.eventId == ctl::zrtermed::OnChar && !args.empty())
+                                       m_link.SendChar(args[0].toI4());
+                               });
     BuildForm(this, IDD, &m_sinks);
     m_link.Attach(GetSafeHwnd(), ControlSite::find(this, IDC_TERMINAL));
     m_link.Show(tr("Warning: Cannot measure when using terminal window.").toStdString() + "\r\n");
@@ -77,10 +78,23 @@ QPlainTextEdit* CTerminalDlg::TerminalEdit() const
 void CTerminalDlg::buildCommands()
 {
     const auto connected = [](plat::qt::CommandUpdate& u) { u.Enable(Connected()); };
-    m_commands.add(CViewTerminal::ID_EDIT_PASTE, [this] { m_link.StartPaste(); },
-                   [this](plat::qt::CommandUpdate& u) { u.Enable(!m_link.IsPasting() && Connected()); });
-    m_commands.add(CViewTerminal::ID_EDIT_COPY, [this] { if (QPlainTextEdit* e = TerminalEdit()) e->copy(); }, connected);
-    m_commands.add(CViewTerminal::ID_EDIT_CUT, [this] { if (QPlainTextEdit* e = TerminalEdit()) e->cut(); }, connected);
+    m_commands.add(
+        CViewTerminal::ID_EDIT_PASTE, [this] { m_link.StartPaste(); },
+        [this](plat::qt::CommandUpdate& u) { u.Enable(!m_link.IsPasting() && Connected()); });
+    m_commands.add(
+        CViewTerminal::ID_EDIT_COPY,
+        [this] {
+            if (QPlainTextEdit* e = TerminalEdit())
+                e->copy();
+        },
+        connected);
+    m_commands.add(
+        CViewTerminal::ID_EDIT_CUT,
+        [this] {
+            if (QPlainTextEdit* e = TerminalEdit())
+                e->cut();
+        },
+        connected);
 }
 
 plat::LRESULT CTerminalDlg::WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam)
@@ -113,8 +127,8 @@ bool CTerminalDlg::HandleHookKey(const plat::qt::KeyInput& key)
         reject();
         return true;
     }
-    if (!key.down || !(key.modifiers & Qt::ControlModifier) || (key.modifiers & others)
-        || (key.vk != 'C' && key.vk != 'V'))
+    if (!key.down || !(key.modifiers & Qt::ControlModifier) || (key.modifiers & others) ||
+        (key.vk != 'C' && key.vk != 'V'))
         return false;
     const auto* widget = qobject_cast<const QWidget*>(key.target);
     if (!widget || widget->window() != this)

@@ -10,7 +10,6 @@
 
 #include <platform/qt/keyboard_hook.h>
 
-
 #include <memory>
 
 namespace plat::qt {

@@ -37,12 +37,13 @@ bool Connected()
 CViewTerminal::CViewTerminal(TerminalHost host, QWidget* parent)
     : CViewBase(VIEW_TERMINAL, parent), m_host(std::move(host)), m_link([](int ch) { return ScreenSends(ch); })
 {
-    m_sinks = MakeEventSinkMap(ViewTerminalEvents(), [this](const EventSubscription& e, int, std::span<const comp::Variant> args) {
-        if (e.eventId == ctl::zrtermed::KeyEnter)
-            m_link.SendChar('\r');
-        else if (e.eventId == ctl::zrtermed::OnChar && !args.empty())
-            m_link.SendChar(args[0].toI4());
-    });
+    m_sinks = MakeEventSinkMap(ViewTerminalEvents(),
+                               [this](const EventSubscription& e, int, std::span<const comp::Variant> args) {
+                                   if (e.eventId == ctl::zrtermed::KeyEnter)
+                                       m_link.SendChar('\r');
+                                   else if (e.eventId == ctl::zrtermed::OnChar && !args.empty())
+                                       m_link.SendChar(args[0].toI4());
+                               });
     const FormBuildResult form = BuildForm(this, VIEW_TERMINAL, &m_sinks);
     m_formError = form.error;
     m_link.Attach(GetSafeHwnd(), ControlSite::find(this, IDC_TERMINAL));
@@ -67,19 +68,32 @@ QPlainTextEdit* CViewTerminal::TerminalEdit() const
 void CViewTerminal::buildCommands()
 {
     m_commands.add(ID_TERMINAL_CLEAR, [this] { Terminal().Clear(plat::TRUE, plat::TRUE); });
-    m_commands.add(ID_SAVE_RECORD, [this] { onSaveRecord(); },
-                   [this](plat::qt::CommandUpdate& u) { u.Enable(Terminal().GetTextLength() > 0); });
-    m_commands.add(ID_EDIT_PASTE, [this] { m_link.StartPaste(); }, [this](plat::qt::CommandUpdate& u) {
-        u.Enable(!m_link.IsPasting() && Connected() && !GetClipboardText().empty());
-    });
-    m_commands.add(ID_EDIT_COPY, [this] { if (QPlainTextEdit* e = TerminalEdit()) e->copy(); },
-                   [this](plat::qt::CommandUpdate& u) {
-                       QPlainTextEdit* e = TerminalEdit();
-                       u.Enable(Connected() && e && e->textCursor().hasSelection());
-                   });
+    m_commands.add(
+        ID_SAVE_RECORD, [this] { onSaveRecord(); },
+        [this](plat::qt::CommandUpdate& u) { u.Enable(Terminal().GetTextLength() > 0); });
+    m_commands.add(
+        ID_EDIT_PASTE, [this] { m_link.StartPaste(); },
+        [this](plat::qt::CommandUpdate& u) {
+            u.Enable(!m_link.IsPasting() && Connected() && !GetClipboardText().empty());
+        });
+    m_commands.add(
+        ID_EDIT_COPY,
+        [this] {
+            if (QPlainTextEdit* e = TerminalEdit())
+                e->copy();
+        },
+        [this](plat::qt::CommandUpdate& u) {
+            QPlainTextEdit* e = TerminalEdit();
+            u.Enable(Connected() && e && e->textCursor().hasSelection());
+        });
     // The screen's text comes from the driver: nothing to cut.
-    m_commands.add(ID_EDIT_CUT, [this] { if (QPlainTextEdit* e = TerminalEdit()) e->cut(); },
-                   [](plat::qt::CommandUpdate& u) { u.Enable(false); });
+    m_commands.add(
+        ID_EDIT_CUT,
+        [this] {
+            if (QPlainTextEdit* e = TerminalEdit())
+                e->cut();
+        },
+        [](plat::qt::CommandUpdate& u) { u.Enable(false); });
 
     auto* clear = new QAction(tr("Clear"), this);
     auto* save = new QAction(tr("Save record"), this);
@@ -171,8 +185,7 @@ plat::LRESULT CViewTerminal::OnCommText(plat::WPARAM event)
         else
             m_link.PasteStep();
         break;
-    default:
-        break;
+    default: break;
     }
     return 0;
 }

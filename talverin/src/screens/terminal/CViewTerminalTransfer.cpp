@@ -36,8 +36,9 @@ void CViewTerminal::OnDropFiles(const QList<QUrl>& urls)
     const qsizetype dot = path.lastIndexOf(u'.');
     if (dot < 0 || path.mid(dot).compare(QStringLiteral(".txt"), Qt::CaseInsensitive) != 0) {
         // One English text, two Japanese ones: for a name without an extension and for another one.
-        messageBox(dot < 0 ? tr("File format mismatch.\nYou can drop text format (*.txt) file only.", "no extension")
-                           : tr("File format mismatch.\nYou can drop text format (*.txt) file only.", "other extension"),
+        messageBox(dot < 0
+                       ? tr("File format mismatch.\nYou can drop text format (*.txt) file only.", "no extension")
+                       : tr("File format mismatch.\nYou can drop text format (*.txt) file only.", "other extension"),
                    tr("File drop error"), plat::MB_ICONWARNING);
         return;
     }
@@ -103,10 +104,10 @@ void CViewTerminal::dragMoveEvent(QDragMoveEvent* event)
 {
     const QMimeData* data = event->mimeData();
     // The field the drop would send depends on Shift, which may change while dragging.
-    const bool offer = data && (data->hasUrls()
-                                || (data->hasText()
-                                    && ParseDraggedRow(data->text().toStdString(),
-                                                       event->modifiers() & Qt::ShiftModifier).offer));
+    const bool offer =
+        data && (data->hasUrls() ||
+                 (data->hasText() &&
+                  ParseDraggedRow(data->text().toStdString(), event->modifiers() & Qt::ShiftModifier).offer));
     if (offer) {
         event->setDropAction(Qt::CopyAction);
         event->accept();

@@ -41,8 +41,8 @@ bool ScreenSends(int ch)
 DraggedRow ParseDraggedRow(std::string_view text, bool shift)
 {
     // As the definition file's lines are split; a row has at most 255 fields.
-    constexpr unsigned kFlags = model::StringSplitter::kRemoveSpaces | model::StringSplitter::kRemoveTabs
-                                | model::StringSplitter::kCollapseSpaces;
+    constexpr unsigned kFlags = model::StringSplitter::kRemoveSpaces | model::StringSplitter::kRemoveTabs |
+                                model::StringSplitter::kCollapseSpaces;
     model::StringSplitter splitter;
     DraggedRow row;
     row.fields = std::min(splitter.Split(text, ',', kFlags), 255);

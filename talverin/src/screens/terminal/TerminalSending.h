@@ -26,9 +26,9 @@ bool ScreenSends(int ch);
 // A parameter row dragged from the parameter editor, split as a definition line.
 struct DraggedRow {
     int fields = 0;
-    bool offer = false;       // the drop is offered (as a copy)
-    std::string comment;      // shown before sending (with Shift on a row of more than five fields)
-    std::string command;      // sent as direct text without CR; empty: nothing is sent
+    bool offer = false;  // the drop is offered (as a copy)
+    std::string comment; // shown before sending (with Shift on a row of more than five fields)
+    std::string command; // sent as direct text without CR; empty: nothing is sent
 };
 DraggedRow ParseDraggedRow(std::string_view text, bool shift);
 

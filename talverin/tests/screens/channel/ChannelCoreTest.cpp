@@ -56,7 +56,10 @@ TEST(ChannelText, InputAndReplyForms)
     EXPECT_EQ(StripBlanks(utf8), 2);
     EXPECT_EQ(utf8, "MV1");
 
-    struct { const char* reply; const char* text; } reads[] = {
+    struct {
+        const char* reply;
+        const char* text;
+    } reads[] = {
         {"", "CH4\r"},
         {"0000>SPD500\r0001>END", "CH4\rSPD500\rEND\r"},
         {"SPD500\r\r0001>\r>>MOV+5", "CH4\rSPD500\r>MOV+5\r"}, // bare lines, empty pieces, only the first '>'
@@ -66,19 +69,34 @@ TEST(ChannelText, InputAndReplyForms)
     EXPECT_TRUE(IsChannelWriteRejected("0000\r0001?", 0));
     EXPECT_TRUE(IsChannelWriteRejected("0000", 1));
     EXPECT_FALSE(IsChannelWriteRejected("0000\r0001", 0));
-    struct { const char* reply; int lines; int written; } progress[] = {
-        {"", 3, 0}, {"0000SPD500", 3, 0}, {"0000SPD500\r0001XYZ\rXYZ?\r0001END", 3, 2}, {"0000A\r0001B\r0002\r", 2, 2},
+    struct {
+        const char* reply;
+        int lines;
+        int written;
+    } progress[] = {
+        {"", 3, 0},
+        {"0000SPD500", 3, 0},
+        {"0000SPD500\r0001XYZ\rXYZ?\r0001END", 3, 2},
+        {"0000A\r0001B\r0002\r", 2, 2},
     };
     for (const auto& c : progress)
         EXPECT_EQ(WrittenLineCount(c.reply, c.lines), c.written) << c.reply;
 
-    struct { const char* text; int channel; } boxes[] = {{"300", -1}, {"", -1}, {"12a", -1}, {"255", 255}, {"007", 7}, {"256", -1}};
+    struct {
+        const char* text;
+        int channel;
+    } boxes[] = {{"300", -1}, {"", -1}, {"12a", -1}, {"255", 255}, {"007", 7}, {"256", -1}};
     for (const auto& c : boxes)
         EXPECT_EQ(ParseChannelNumber(c.text, 256), c.channel) << c.text;
 
-    struct { const char* line; bool row; const char* command; const char* data; } imports[] = {
-        {"jmp 10", true, "JMP", "10"}, {"mov   -5", true, "MOV-", "5"}, {";CH=3", true, ";CH=", "3"},
-        {"  end", true, "END", ""},    {"123", false, "", ""},          {" \t", false, "", ""},
+    struct {
+        const char* line;
+        bool row;
+        const char* command;
+        const char* data;
+    } imports[] = {
+        {"jmp 10", true, "JMP", "10"},     {"mov   -5", true, "MOV-", "5"}, {";CH=3", true, ";CH=", "3"},
+        {"  end", true, "END", ""},        {"123", false, "", ""},          {" \t", false, "", ""},
         {"wait 1/2", true, "WAIT", "1/2"},
     };
     for (const auto& c : imports) {
@@ -107,7 +125,11 @@ TEST(ChannelText, InputAndReplyForms)
 TEST(ChannelStep, ButtonsWalkTheRange)
 {
     model::CZRParamData alt("WR,POS,0,,0,0,Position,0-10/20-30,,1/10/100,0,0");
-    struct { double v; int b; double want; } cases[] = {
+    struct {
+        double v;
+        int b;
+        double want;
+    } cases[] = {
         {10, kStepFineUp, 20},   // into the next alternative at its minimum
         {30, kStepFineUp, 30},   // past the last: its maximum
         {20, kStepFineDown, 10}, // back into the previous at its maximum
@@ -165,7 +187,8 @@ TEST(ChannelTable, LocalChangesShiftNumberAndMark)
 
     ClearAllChannelsLocal(table, false);
     for (int ch = 0; ch < 256; ++ch)
-        ASSERT_TRUE(table[ch] && table[ch]->m_lines.empty() && table[ch]->m_lineCount == 0 && table[ch]->m_channel == ch);
+        ASSERT_TRUE(table[ch] && table[ch]->m_lines.empty() && table[ch]->m_lineCount == 0 &&
+                    table[ch]->m_channel == ch);
 }
 
 TEST(ChannelLineBudget, TallyClampAndRecount)
@@ -258,13 +281,15 @@ TEST(ChannelListCore, PasteImportAndDropWithinTheLimit)
     g.core.setCurrentRow(2);
     std::vector<std::string> file = {"spd 10", "", "mov-5", "end", "one", "two"};
     std::size_t next = 0;
-    const int imported = g.core.Import([&](ChannelRow& row) {
-        while (next < file.size()) {
-            if (SplitImportLine(file[next++], row))
-                return true;
-        }
-        return false;
-    }).added;
+    const int imported = g.core
+                             .Import([&](ChannelRow& row) {
+                                 while (next < file.size()) {
+                                     if (SplitImportLine(file[next++], row))
+                                         return true;
+                                 }
+                                 return false;
+                             })
+                             .added;
     EXPECT_EQ(imported, 3); // stops at the limit
     EXPECT_EQ(cells(g.core), "A/1 B/2 SPD/10 MOV-/5 END/ ");
     EXPECT_EQ(g.core.rows().at(2).comment, "Speed");

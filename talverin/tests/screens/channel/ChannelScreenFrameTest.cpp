@@ -13,8 +13,8 @@
 
 #include <QTest>
 
-using talverin::CViewChannel;
 using talverin::CopyTextToClipboard;
+using talverin::CViewChannel;
 using talverin::GetClipboardText;
 
 namespace {
@@ -77,7 +77,10 @@ TEST_F(ChannelScreenFrame, RegisteredSwitchedKeyedCollectedAndReset)
 
     // New makes channel 0 current and lists it.
     m_boxes.answer(plat::IDNO); // the old document's changes are not saved
-    AnswerDialog([](QDialog& d) { d.accept(); return d.result(); });
+    AnswerDialog([](QDialog& d) {
+        d.accept();
+        return d.result();
+    });
     EXPECT_TRUE(frame().Commands().execute(talverin::ID_FILE_NEW));
     EXPECT_EQ(view->CurrentChannel(), 0);
     EXPECT_FALSE(view->Core().listModified());

@@ -28,14 +28,15 @@ struct ChannelViewFixture : ::testing::Test {
     void SetUp() override
     {
         ASSERT_EQ(store.LoadDefinition(std::string(TALVERIN_SAMPLE_DATA_DIR) + "/unit/kvx100.ini"), 1);
-        mainBridge = std::make_unique<plat::qt::WindowBridge>(&main, [this](plat::HWND, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
-            mainMessages.push_back({m, w});
-            if (m == talverin::WM_SET_STATUS_TEXT) {
-                const auto* record = reinterpret_cast<const talverin::StatusTextRecord*>(l);
-                statusTexts.push_back(record->text ? record->text : "(idle)");
-            }
-            return plat::LRESULT{0};
-        });
+        mainBridge = std::make_unique<plat::qt::WindowBridge>(
+            &main, [this](plat::HWND, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
+                mainMessages.push_back({m, w});
+                if (m == talverin::WM_SET_STATUS_TEXT) {
+                    const auto* record = reinterpret_cast<const talverin::StatusTextRecord*>(l);
+                    statusTexts.push_back(record->text ? record->text : "(idle)");
+                }
+                return plat::LRESULT{0};
+            });
         model::SetMainWindow(mainBridge->hwnd());
         talverin::ChannelViewHost host;
         host.isDocumentModified = [this] { return documentModified; };

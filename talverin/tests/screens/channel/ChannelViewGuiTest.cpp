@@ -1,7 +1,7 @@
 // The channel editor offscreen, without a driver: keys in the editor, the step panel and the
 // channel box, the clipboard, and dropped files.
-#include "ChannelViewFixture.h"
 #include "../../connection/FakeDriverQueue.h"
+#include "ChannelViewFixture.h"
 
 #include "common/AppMessages.h"
 #include "common/ClipboardHelpers.h"
@@ -72,7 +72,8 @@ TEST_F(ChannelViewFixture, GuiEditorKeysAndStepPanel)
     clock.advance(200);
     PumpAllPending();
     ASSERT_TRUE(view->StepPanel()->isVisible());
-    EXPECT_EQ(view->StepPanel()->geometry().right() + 1, view->List()->visualRect(view->List()->model()->index(0, 3)).left());
+    EXPECT_EQ(view->StepPanel()->geometry().right() + 1,
+              view->List()->visualRect(view->List()->model()->index(0, 3)).left());
     EXPECT_TRUE(key(VK_UP, Qt::ControlModifier));
     EXPECT_EQ(editor->text(), "501");
     EXPECT_TRUE(key(VK_PRIOR, Qt::ControlModifier));
@@ -155,7 +156,10 @@ TEST_F(ChannelViewFixture, GuiDroppedFilesAreCheckedAndImported)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("spd 10\rmov-5\r\x01\x02\r  end"); // CR-only lines, a binary one
     file.close();
-    struct { QList<QUrl> urls; const char* caption; } refused[] = {
+    struct {
+        QList<QUrl> urls;
+        const char* caption;
+    } refused[] = {
         {{QUrl::fromLocalFile(prog), QUrl::fromLocalFile(prog)}, "File number error"},
         {{QUrl("http://example.invalid/a.txt")}, "File name error"},
         {{QUrl::fromLocalFile(dir.filePath("prog.csv"))}, "File format error"},
@@ -191,12 +195,15 @@ TEST_F(ChannelViewFixture, GuiRowsArePaintedFromTheirState)
     };
     const QColor red = QColor::fromRgb(talverin::kRejectedRowColor);
     const QColor grey = QColor::fromRgb(talverin::kEditCellColor);
-    struct { int row, column; QColor expected; } cells[] = {
+    struct {
+        int row, column;
+        QColor expected;
+    } cells[] = {
         {0, 3, sys(plat::COLOR_HIGHLIGHT)}, // selected, the list has the focus
-        {0, 2, grey},                        // the edit column of the current row
-        {1, 3, red},                         // no command above the last row
-        {2, 3, red},                         // refused by the driver
-        {3, 3, sys(plat::COLOR_WINDOW)},     // the blank last row
+        {0, 2, grey},                       // the edit column of the current row
+        {1, 3, red},                        // no command above the last row
+        {2, 3, red},                        // refused by the driver
+        {3, 3, sys(plat::COLOR_WINDOW)},    // the blank last row
     };
     for (const auto& c : cells)
         EXPECT_EQ(colour(c.row, c.column), c.expected) << c.row << "," << c.column;
@@ -234,13 +241,19 @@ TEST_F(ChannelViewFixture, GuiHeaderLinesAndRowsPastTheLimitAreRefusedWithABox)
     talverin::CopyTextToClipboard("0\tA\t1\t\r\n1\tB\t2\t\r\n2\tC\t3\t\r\n");
     EXPECT_TRUE(view->Commands().execute(CViewChannel::ID_EDIT_PASTE));
     EXPECT_EQ(rows(), "A/1 B/2 ");
-    EXPECT_EQ(boxes.last().text, "1 row(s) were not pasted: all channel programs together may hold at most 1024 lines.");
+    EXPECT_EQ(boxes.last().text,
+              "1 row(s) were not pasted: all channel programs together may hold at most 1024 lines.");
     EXPECT_EQ(boxes.count(), 4u);
 }
 
 TEST_F(ChannelViewFixture, TrafficRetriesFailedWritesAndGarbledRepliesTwiceThenDropsTheLine)
 {
-    struct Row { plat::WPARAM event; int deliveries; std::vector<std::string> calls; bool lineDropped; };
+    struct Row {
+        plat::WPARAM event;
+        int deliveries;
+        std::vector<std::string> calls;
+        bool lineDropped;
+    };
     const Row rows[] = {
         {COMM_EVENT_WRITE_FAILED, 3, {"resume 1", "resume 1", "remove 1", "remove 0"}, true},
         {COMM_EVENT_INVALID_DATA, 3, {"resume 1", "resume 1", "remove 1", "remove 0"}, true}, // no longer without end
@@ -256,7 +269,8 @@ TEST_F(ChannelViewFixture, TrafficRetriesFailedWritesAndGarbledRepliesTwiceThenD
         for (int i = 0; i < r.deliveries; ++i)
             plat::SendMessage(view->GetSafeHwnd(), WM_COMM_COMMAND, r.event, id);
         EXPECT_EQ(q.calls, r.calls) << r.event;
-        const bool dropped = std::count(mainMessages.begin(), mainMessages.end(), std::pair{talverin::WM_COMM_ERROR, r.event}) == 1;
+        const bool dropped =
+            std::count(mainMessages.begin(), mainMessages.end(), std::pair{talverin::WM_COMM_ERROR, r.event}) == 1;
         EXPECT_EQ(dropped, r.lineDropped) << r.event;
     }
 }

@@ -132,7 +132,8 @@ TEST_F(ChannelPty, ReadsWritesAndChannelCommands)
     driver.setChannel(255, {"END"});
     boxes.answer(plat::IDYES);
     ASSERT_TRUE(view->Commands().execute(CViewChannel::ID_INSERT_CHANNEL));
-    EXPECT_EQ(boxes.last().text, "Will insert channel.\nBy inserting channel, the contents of channel 255 will be lost. \nOK?");
+    EXPECT_EQ(boxes.last().text,
+              "Will insert channel.\nBy inserting channel, the contents of channel 255 will be lost. \nOK?");
     ASSERT_TRUE(idle());
     // The successful read goes on with channel 0, unread since its refusal.
     ASSERT_TRUE(waitFor([this] { return store.GetChannelProgram(0)->m_lineCount == 2 && idle(); }));
@@ -167,7 +168,8 @@ TEST_F(ChannelPty, ReadsWritesAndChannelCommands)
     view->ShowChannel(1, 1);
     EXPECT_TRUE(view->IsBusy());
     ASSERT_TRUE(waitFor([this] { return !view->IsBusy(); }));
-    EXPECT_NE(std::find(mainMessages.begin(), mainMessages.end(), std::make_pair(talverin::WM_COMM_ERROR, plat::WPARAM{COMM_EVENT_TIMEOUT})),
+    EXPECT_NE(std::find(mainMessages.begin(), mainMessages.end(),
+                        std::make_pair(talverin::WM_COMM_ERROR, plat::WPARAM{COMM_EVENT_TIMEOUT})),
               mainMessages.end());
 }
 

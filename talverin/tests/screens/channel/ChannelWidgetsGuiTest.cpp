@@ -47,11 +47,15 @@ TEST(ChannelWidgetsGui, RowPaintFollowsSelectionFocusAndVerdict)
 {
     const QColor red = QColor::fromRgb(kRejectedRowColor);
     const auto sys = [](int i) { return plat::ColorFromColorRef(plat::GetSysColor(i)); };
-    struct { RowPaintState s; QColor background; bool marker; } cases[] = {
+    struct {
+        RowPaintState s;
+        QColor background;
+        bool marker;
+    } cases[] = {
         {{true, true, true, false, false, true}, sys(plat::COLOR_HIGHLIGHT), true},
         {{true, false, false, false, false, true}, sys(plat::COLOR_BTNFACE), false},
-        {{false, true, true, false, false, false}, red, false},   // rejected
-        {{false, true, false, false, true, false}, red, false},   // empty command above the last row
+        {{false, true, true, false, false, false}, red, false},                    // rejected
+        {{false, true, false, false, true, false}, red, false},                    // empty command above the last row
         {{false, true, false, true, true, false}, sys(plat::COLOR_WINDOW), false}, // the blank last row
     };
     for (const auto& c : cases) {

@@ -1,14 +1,14 @@
 // The I/O editor's reply decoders and menu rules, on the replies the driver gives.
-#include "connection/ConnectionRules.h"
 #include "screens/io/IoReplies.h"
+#include "connection/ConnectionRules.h"
 
 #include <model/ReplyErrorText.h>
 
 #include <gtest/gtest.h>
 
 using namespace talverin::io;
-using talverin::IsDriverErrorResult;
 using model::CN2PinRecord;
+using talverin::IsDriverErrorResult;
 
 TEST(IoRepliesTest, StateReplyBitsGoToThePinsOfTheirIoNumbers)
 {
@@ -27,10 +27,10 @@ TEST(IoRepliesTest, StateReplyBitsGoToThePinsOfTheirIoNumbers)
         std::string reply;
         std::size_t count;
     } cases[] = {
-        {"INPUT  GFEDCBA\rOUTPUT\r0101", 0},          // three lines
-        {"INPUT  GFEDCBA\rOUTPUT\r\r0101", 4},        // no inputs, four outputs
+        {"INPUT  GFEDCBA\rOUTPUT\r0101", 0},   // three lines
+        {"INPUT  GFEDCBA\rOUTPUT\r\r0101", 4}, // no inputs, four outputs
         {"INPUT  GFEDCBA\rOUTPUT\r" + std::string(40, '1') + "\r11111111", 25},
-        {"GARBAGE\r\r\r11111111", 0},                 // not a state reply
+        {"GARBAGE\r\r\r11111111", 0}, // not a state reply
         {std::string("INPUT  GFEDCBA\r") + std::string(10000, '\r'), 0},
     };
     for (const Case& c : cases) {
@@ -102,7 +102,7 @@ TEST(IoRepliesTest, MenuRulesAndErrorResults)
         bool connected;
         bool logic, reset, refresh;
     } cases[] = {
-        {0, true, true, true, true}, {2, false, false, true, false}, {6, true, false, true, true},
+        {0, true, true, true, true},    {2, false, false, true, false}, {6, true, false, true, true},
         {14, true, false, false, true}, {12, false, true, true, false},
     };
     for (const Case& c : cases) {

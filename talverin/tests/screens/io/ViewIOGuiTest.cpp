@@ -1,7 +1,7 @@
 // The I/O editor without a driver: drops of parameter lines, the logic toggle, Reset without a
 // default line, Enter as Tab, and edits made while disconnected waiting as pending records.
-#include "AppFixture.h"
 #include "../../connection/FakeDriverQueue.h"
+#include "AppFixture.h"
 
 #include "common/AppMessages.h"
 #include "common/CommandIds.h"
@@ -147,7 +147,8 @@ TEST_F(ViewIOGui, LegendAndChannelBarShowTheirWholeTexts)
         ASSERT_EQ(legend.size(), 16) << language;
         for (qsizetype i = 0; i < legend.size(); ++i) {
             const QString text = legend[i]->text();
-            EXPECT_GE(legend[i]->width(), legend[i]->fontMetrics().horizontalAdvance(text)) << language << text.toStdString();
+            EXPECT_GE(legend[i]->width(), legend[i]->fontMetrics().horizontalAdvance(text))
+                << language << text.toStdString();
             for (qsizetype j = i + 1; j < legend.size(); ++j)
                 EXPECT_FALSE(legend[i]->geometry().intersects(legend[j]->geometry())) << language << text.toStdString();
         }
@@ -161,14 +162,21 @@ TEST_F(ViewIOGui, LegendAndChannelBarShowTheirWholeTexts)
                 label = l;
         ASSERT_NE(label, nullptr) << language;
         EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(caption)) << language;
-        EXPECT_LT(label->x() + label->fontMetrics().horizontalAdvance(caption), channel->findChild<QWidget*>("1004")->x())
+        EXPECT_LT(label->x() + label->fontMetrics().horizontalAdvance(caption),
+                  channel->findChild<QWidget*>("1004")->x())
             << language;
     }
 }
 
 TEST_F(ViewIOGui, TrafficThroughTheQueueIsResumedThriceThenTheLineGoes)
 {
-    struct Row { plat::WPARAM event; int deliveries; std::intptr_t tag; std::vector<std::string> calls; bool lineDropped; };
+    struct Row {
+        plat::WPARAM event;
+        int deliveries;
+        std::intptr_t tag;
+        std::vector<std::string> calls;
+        bool lineDropped;
+    };
     const Row rows[] = {
         {COMM_EVENT_TIMEOUT, 4, 301, {"resume 1", "resume 1", "resume 1", "remove 0"}, true},
         {COMM_EVENT_INVALID_DATA, 4, 201, {"resume 1", "resume 1", "resume 1", "remove 0"}, true},
@@ -184,7 +192,9 @@ TEST_F(ViewIOGui, TrafficThroughTheQueueIsResumedThriceThenTheLineGoes)
         EXPECT_EQ(q.calls, r.calls) << r.event;
         plat::MSG posted{};
         EXPECT_EQ(plat::PeekMessage(&posted, model::GetMainWindow(), talverin::WM_COMM_ERROR, talverin::WM_COMM_ERROR,
-                                    plat::PM_REMOVE) != 0, r.lineDropped) << r.event;
+                                    plat::PM_REMOVE) != 0,
+                  r.lineDropped)
+            << r.event;
         EXPECT_EQ(posted.wParam, r.lineDropped ? r.event : 0);
         EXPECT_EQ(posted.lParam, r.lineDropped ? talverin::comm_error::kDisconnect : 0);
     }

@@ -7,13 +7,13 @@
 #include "app/CTalverinDocTemplate.h"
 #include "common/AppMessages.h"
 #include "common/CommandIds.h"
+#include "connection/CBusyDlg.h"
 #include "connection/ConnectionRules.h"
+#include "connection/DriverConnection.h"
 #include "connection/DriverQueue.h"
 #include "controlhost/CZRCN2.h"
 #include "screens/channel/CViewChannel.h"
 #include "screens/io/CViewIO.h"
-#include "connection/CBusyDlg.h"
-#include "connection/DriverConnection.h"
 
 #include <drivesim/DriverModel.h>
 #include <drivesim/DriverSim.h>
@@ -27,7 +27,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
 
 using talverin::CViewIO;
 using talverin::CZRCN2;
@@ -62,10 +61,12 @@ protected:
 
     static bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000)
     {
-        return plat::test::waitUntil([&] {
-            plat::qt::PumpAllPending();
-            return done();
-        }, timeoutMs);
+        return plat::test::waitUntil(
+            [&] {
+                plat::qt::PumpAllPending();
+                return done();
+            },
+            timeoutMs);
     }
     bool idle()
     {
@@ -96,8 +97,8 @@ protected:
         const auto all = sim.transcript();
         for (std::size_t i = from; i < all.size(); ++i) {
             const std::string s = all[i].str();
-            if (s != "L IO0" && s != "L IO1" && s.rfind("L WWC", 0) != 0 && s != "L MI" && s != "L "
-                && s.rfind("B ", 0) != 0)
+            if (s != "L IO0" && s != "L IO1" && s.rfind("L WWC", 0) != 0 && s != "L MI" && s != "L " &&
+                s.rfind("B ", 0) != 0)
                 out.push_back(s);
         }
         return out;
@@ -151,8 +152,8 @@ TEST_F(ViewIOPty, PinsAreQueriedWatchedAssignedRefusedAndResent)
         }));
         plat::qt::PumpAllPending();
     }
-    EXPECT_EQ(row(4).GetDataBackColor(), 0xC0F0C0);     // IO1: input 1's function is on
-    EXPECT_EQ(row(29).GetNumberBackColor(), 0x00F0F0);  // IO0: output 1's terminal
+    EXPECT_EQ(row(4).GetDataBackColor(), 0xC0F0C0);    // IO1: input 1's function is on
+    EXPECT_EQ(row(29).GetNumberBackColor(), 0x00F0F0); // IO0: output 1's terminal
     EXPECT_EQ(row(28).GetNumberBackColor(), 0xF0F0F0);
 
     // An assignment typed into pin 5 is sent as one block, then read back.
@@ -396,15 +397,17 @@ TEST_F(ViewIOPty, ChannelWritesThatDoNotReachTheDriverKeepTheProgram)
     sim.injectFault(drivesim::Fault(drivesim::FaultKind::DropLine).on("CH0"));
     m_boxes.answer(plat::IDOK).answer(plat::IDOK); // this one, then the frame's line error
     press("1002");
-    ASSERT_TRUE(waitFor([&] { return m_clock.advance(1000), frame().Connection().m_connectionPhase == talverin::Phase::Idle; }, 60000));
+    ASSERT_TRUE(waitFor(
+        [&] { return m_clock.advance(1000), frame().Connection().m_connectionPhase == talverin::Phase::Idle; }, 60000));
     EXPECT_EQ(m_boxes.shown().at(m_boxes.count() - 2).text, unwritten("No response", false));
     EXPECT_EQ(std::pair(channel0()->m_lines.size(), channel0()->m_currentLine), std::pair(std::size_t{3}, -1));
     EXPECT_TRUE(view->CurrentChannel() == 0 && driver.channel(0).empty());
 
     m_boxes.answer(plat::IDCANCEL);
     frame().Commands().execute(talverin::ID_CONNECT);
-    EXPECT_EQ(m_boxes.last().text.substr(0, 134), "Connecting will clear current changes.\nChannel(s) 0 are cleared or "
-                                                   "only partly written on the driver unit; their programs are only in ");
+    EXPECT_EQ(m_boxes.last().text.substr(0, 134),
+              "Connecting will clear current changes.\nChannel(s) 0 are cleared or "
+              "only partly written on the driver unit; their programs are only in ");
     EXPECT_EQ(frame().Connection().m_connectionPhase, talverin::Phase::Idle);
     // A switch's write queued behind an unanswered lock command goes with the line: not written.
     ASSERT_TRUE(connect() && settled() && type(0, 3, "600"));
@@ -412,7 +415,8 @@ TEST_F(ViewIOPty, ChannelWritesThatDoNotReachTheDriverKeepTheProgram)
     ASSERT_TRUE(frame().Commands().execute(talverin::ID_LOCK_ENABLE));
     m_boxes.answer(plat::IDNO).answer(plat::IDOK).answer(plat::IDNO); // the switch, the line, Connect
     press("1002");
-    ASSERT_TRUE(waitFor([&] { return m_clock.advance(1000), frame().Connection().m_connectionPhase == talverin::Phase::Idle; }, 60000));
+    ASSERT_TRUE(waitFor(
+        [&] { return m_clock.advance(1000), frame().Connection().m_connectionPhase == talverin::Phase::Idle; }, 60000));
     EXPECT_EQ(m_boxes.shown().at(m_boxes.count() - 2).text, unwritten("No connection / No response", true));
     frame().Commands().execute(talverin::ID_CONNECT); // its read-all keeps channel 0, which it writes
     ASSERT_TRUE(waitFor([&] { return driver.channel(0) == std::vector<std::string>{"SPD600", "END", "MOV+5"}; }));

@@ -122,9 +122,9 @@ TEST_F(CapturePty, SingAtEqualRatesArmsPollsFetchesAndStops)
     ASSERT_TRUE(pumpUntil([&] { return capture->CaptureState() != CapturePhase::Starting; }));
     ASSERT_TRUE(pumpUntil([&] { return idle(); }));
 
-    EXPECT_EQ(lines(from), (std::vector<std::string>{"L ", "L WTA", "L WVAVF", "L WVB-1", "L WVC-1", "L WVD-1", "L WTCA",
-                                                      "L WLA0", "L WHL200.0", "L WHR201", "L WTV0", "L WTH50.0", "L ?WTS",
-                                                      "L WTR0", "L ?WTS x3", "L WCD", "L WTA"}));
+    EXPECT_EQ(lines(from), (std::vector<std::string>{"L ", "L WTA", "L WVAVF", "L WVB-1", "L WVC-1", "L WVD-1",
+                                                     "L WTCA", "L WLA0", "L WHL200.0", "L WHR201", "L WTV0",
+                                                     "L WTH50.0", "L ?WTS", "L WTR0", "L ?WTS x3", "L WCD", "L WTA"}));
     EXPECT_EQ(store.m_oscillo.m_samples.size(), 201u);
     EXPECT_EQ(store.m_oscillo.m_headerLine, "VF,,,");
     EXPECT_EQ(store.m_oscillo.m_samples[0].m_value[0], 1000.0);
@@ -135,7 +135,8 @@ TEST_F(CapturePty, SingAtEqualRatesArmsPollsFetchesAndStops)
 TEST_F(CapturePty, GarbageInTheDataReplyIsFetchedAgain)
 {
     driver.setStatusScript({3});
-    sim.injectFault(drivesim::Fault(drivesim::FaultKind::Garbage).on("WCD").at(drivesim::GarbagePlace::InReply).with("\x01\x02"));
+    sim.injectFault(
+        drivesim::Fault(drivesim::FaultKind::Garbage).on("WCD").at(drivesim::GarbagePlace::InReply).with("\x01\x02"));
     capture->OnRun();
     ASSERT_TRUE(pumpUntil([&] { return capture->CaptureState() != CapturePhase::Starting; }));
     ASSERT_TRUE(pumpUntil([&] { return idle(); }));

@@ -39,7 +39,11 @@ TEST(CaptureRows, ParsedFromEveryLineEndAndGarbageIntoConsistentRows)
         {"a short line borrows nothing", "H\r1,2\r3,4,5,6\r", 200, true, {{1, 2, G, G}, {3, 4, 5, 6}}},
         {"110 % of 20 samples", many, 20, true, first22},
         {"no samples asked", "H\r1,2,3,4\r", 0, true, {}},
-        {"binary and huge", std::string("H\r\x01\xff,1e999,-7,0\r,,,\r", 20), 200, true, {{0, 1.7976931348623157e308, -7, 0}, {G, G, G, G}}},
+        {"binary and huge",
+         std::string("H\r\x01\xff,1e999,-7,0\r,,,\r", 20),
+         200,
+         true,
+         {{0, 1.7976931348623157e308, -7, 0}, {G, G, G, G}}},
     };
     for (const Case& c : cases) {
         std::vector<model::CaptureSample> rows{{}};
@@ -63,8 +67,8 @@ TEST(CaptureRows, DrawModeTwoKeepsWholeDivisionsPlusTwo)
 {
     const std::vector<std::array<int, 4>> cases{
         // stored, samples, draw mode, kept
-        {203, 200, 2, 202}, {205, 200, 2, 202}, {201, 200, 2, 201}, {202, 200, 2, 202},
-        {200, 200, 2, 200}, {210, 200, 2, 210}, {205, 200, 1, 205}, {205, 200, 0, 205}, {7, 10, 2, 7}, {0, 0, 2, 0},
+        {203, 200, 2, 202}, {205, 200, 2, 202}, {201, 200, 2, 201}, {202, 200, 2, 202}, {200, 200, 2, 200},
+        {210, 200, 2, 210}, {205, 200, 1, 205}, {205, 200, 0, 205}, {7, 10, 2, 7},      {0, 0, 2, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(KeptCaptureRows(c[0], c[1], c[2]), c[3]) << c[0] << " of " << c[1] << " mode " << c[2];
@@ -87,28 +91,92 @@ TEST(SettingReplies, AppliedByNameLineByLine)
     const std::vector<Case> cases{
         {49, std::nullopt, 0x4000000b, {}, {}, {}},
         {49, "", 0, {}, {}, {}},
-        {45, "", 0, {"zero 2"}, {{Level, "12.5"}}, {},
-         [](RecordingScreen&, FakePort& p, OscilloCapture&) { std::uint32_t e; p.queueCommand(nullptr, "WLB12.5\r", 45, "", &e); }},
-        {40, "WVAVF", 0, {"source 1 VF"}, {}, {"WVAVF\r#40"}, [](RecordingScreen& s, FakePort&, OscilloCapture&) { s.sourceChanges = true; }},
+        {45,
+         "",
+         0,
+         {"zero 2"},
+         {{Level, "12.5"}},
+         {},
+         [](RecordingScreen&, FakePort& p, OscilloCapture&) {
+             std::uint32_t e;
+             p.queueCommand(nullptr, "WLB12.5\r", 45, "", &e);
+         }},
+        {40,
+         "WVAVF",
+         0,
+         {"source 1 VF"},
+         {},
+         {"WVAVF\r#40"},
+         [](RecordingScreen& s, FakePort&, OscilloCapture&) { s.sourceChanges = true; }},
         {40, "WVAVF\r\nWLA0", 0, {"source 1 VF", "level 1 0"}, {}, {}},
         {43, "?WVD?", 0x4000000c, {"nosource 4"}, {}, {}},
         {58, "WLA 1.5;", 0, {"range 1035"}, {{Level, "1.5"}}, {}},
         {59, "WLB7", 0, {}, {{Level, "0.00"}}, {}},
-        {54, "WHR1001", 0, {}, {{Resolution, "50"}}, {},
-         {}, [](RecordingScreen& s) { EXPECT_EQ((s.slider[{ResolutionSlider, 1}]), 50); }},
-        {54, "WHR1001", 0, {}, {{Resolution, "10"}}, {},
+        {54,
+         "WHR1001",
+         0,
+         {},
+         {{Resolution, "50"}},
+         {},
+         {},
+         [](RecordingScreen& s) {
+             EXPECT_EQ((s.slider[{ResolutionSlider, 1}]), 50);
+         }},
+        {54,
+         "WHR1001",
+         0,
+         {},
+         {{Resolution, "10"}},
+         {},
          [](RecordingScreen&, FakePort&, OscilloCapture& c) { c.SendRecordResolution(49); }},
-        {53, "WHL2.0", 0, {}, {{Time, "0.1"}}, {}, {}, [](RecordingScreen& s) { EXPECT_EQ((s.slider[{TimeSlider, 1}]), 1); }},
+        {53,
+         "WHL2.0",
+         0,
+         {},
+         {{Time, "0.1"}},
+         {},
+         {},
+         [](RecordingScreen& s) {
+             EXPECT_EQ((s.slider[{TimeSlider, 1}]), 1);
+         }},
         {53, "WHL0.0", 0, {}, {{Time, "0.1"}}, {}},
-        {53, "WHL9998.0", 0, {}, {{Time, "499.9"}}, {}, {}, [](RecordingScreen& s) { EXPECT_EQ((s.slider[{TimeSlider, 1}]), 4999); }},
+        {53,
+         "WHL9998.0",
+         0,
+         {},
+         {{Time, "499.9"}},
+         {},
+         {},
+         [](RecordingScreen& s) {
+             EXPECT_EQ((s.slider[{TimeSlider, 1}]), 4999);
+         }},
         {48, "WHL2.0", 0, {}, {{Time, "10.0"}}, {}},
-        {55, "WTCB", 0, {"scale 2"}, {}, {"?WLB\r#59"},
+        {55,
+         "WTCB",
+         0,
+         {"scale 2"},
+         {},
+         {"?WLB\r#59"},
          [](RecordingScreen& s, FakePort&, OscilloCapture&) { s.selection[Source1 + 1] = 1; },
          [](RecordingScreen& s) { EXPECT_TRUE(s.isChecked(Trigger1 + 1) && !s.isChecked(Trigger1)); }},
         {55, "WTCC", 0, {}, {}, {"?WLA\r#58"}}, // no source on C: the trigger stays
         {57, "WTH25.04", 0, {"range 1010"}, {{TriggerPosition, "25.0"}}, {}},
-        {51, "WTV0", 0, {}, {}, {}, {}, [](RecordingScreen& s) { EXPECT_TRUE(s.isChecked(EdgeUp) && !s.isChecked(EdgeDown)); }},
-        {51, "WTV7", 0, {}, {}, {}, {}, [](RecordingScreen& s) { EXPECT_TRUE(s.isChecked(EdgeDown) && !s.isChecked(EdgeUp)); }},
+        {51,
+         "WTV0",
+         0,
+         {},
+         {},
+         {},
+         {},
+         [](RecordingScreen& s) { EXPECT_TRUE(s.isChecked(EdgeUp) && !s.isChecked(EdgeDown)); }},
+        {51,
+         "WTV7",
+         0,
+         {},
+         {},
+         {},
+         {},
+         [](RecordingScreen& s) { EXPECT_TRUE(s.isChecked(EdgeDown) && !s.isChecked(EdgeUp)); }},
         {51, "garbage\x01\r?\r;;", 0, {}, {}, {}},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {

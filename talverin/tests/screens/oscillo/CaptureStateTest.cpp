@@ -91,8 +91,9 @@ TEST(CaptureStates, SingCaptureRunsTheStartSequenceFetchesOnceAndStops)
 {
     Harness h;
     h.connect();
-    EXPECT_EQ(h.port.texts(), (std::vector<std::string>{"?WHR\r#54", "?WHL\r#53", "?WVA\r#40", "?WVB\r#41", "?WVC\r#42",
-                                                         "?WVD\r#43", "?WTC\r#55", "?WTH\r#57", "?WTV\r#51", "?WLA\r#58", "?WTS\r#80"}));
+    EXPECT_EQ(h.port.texts(),
+              (std::vector<std::string>{"?WHR\r#54", "?WHL\r#53", "?WVA\r#40", "?WVB\r#41", "?WVC\r#42", "?WVD\r#43",
+                                        "?WTC\r#55", "?WTH\r#57", "?WTV\r#51", "?WLA\r#58", "?WTS\r#80"}));
     ASSERT_EQ(h.capture.CaptureState(), CapturePhase::Idle);
     EXPECT_TRUE(h.screen.isControlEnabled(RunButton));
 
@@ -100,13 +101,15 @@ TEST(CaptureStates, SingCaptureRunsTheStartSequenceFetchesOnceAndStops)
     h.capture.OnRun();
     EXPECT_EQ(h.port.calls.back(), "text CR");
     EXPECT_EQ(h.capture.CaptureState(), CapturePhase::Starting);
-    EXPECT_FALSE(h.screen.isControlEnabled(RunButton) || h.screen.isControlEnabled(Stop) || h.screen.isControlEnabled(Time));
+    EXPECT_FALSE(h.screen.isControlEnabled(RunButton) || h.screen.isControlEnabled(Stop) ||
+                 h.screen.isControlEnabled(Time));
     h.answerUntil(Tag::StartStatus);
     h.answer("WTS0");
     h.answer();
-    EXPECT_EQ(h.port.texts(from), (std::vector<std::string>{"WTA\r#20", "WVAVF\r#21", "WVB-1\r#22", "WVC-1\r#23", "WVD-1\r#24",
-                                                             "WTCA\r#25", "WLA0.00\r#26", "WHL200.0\r#27", "WHR201\r#28",
-                                                             "WTV1\r#29", "WTH50.0\r#30", "?WTS\r#31", "WTR0\r#70"}));
+    EXPECT_EQ(h.port.texts(from),
+              (std::vector<std::string>{"WTA\r#20", "WVAVF\r#21", "WVB-1\r#22", "WVC-1\r#23", "WVD-1\r#24", "WTCA\r#25",
+                                        "WLA0.00\r#26", "WHL200.0\r#27", "WHR201\r#28", "WTV1\r#29", "WTH50.0\r#30",
+                                        "?WTS\r#31", "WTR0\r#70"}));
     EXPECT_EQ(h.port.cmds[from].title, "Send trigger stop command");
     EXPECT_EQ(h.port.cmds.back().title, "Send trigger start comand");
     EXPECT_EQ(h.capture.CaptureState(), CapturePhase::Capturing);
@@ -179,7 +182,8 @@ TEST(CaptureStates, TheStatusPaneSaysWhatTheCaptureIsDoing)
     h.answer(rows(201));
     EXPECT_FALSE(h.timers.armed.count(1008));
     h.capture.OnStop();
-    EXPECT_EQ(h.screen.activity, (std::vector<std::string>{"none", "wait", "read 0", "read 50", "read 99", "wait", "none"}));
+    EXPECT_EQ(h.screen.activity,
+              (std::vector<std::string>{"none", "wait", "read 0", "read 50", "read 99", "wait", "none"}));
 }
 
 TEST(CaptureStates, ThreeTransportFailuresAreResumedTheFourthEndsWithoutSwitching)
@@ -212,20 +216,47 @@ TEST(CaptureStates, EveryDeadEndAndErrorEndsTheCaptureOnce)
         const char* name;
         int tag; // the step that fails
         std::function<void(Harness&)> fail;
-        const char* box;     // expected box text ("" none)
+        const char* box; // expected box text ("" none)
         bool disconnect;
     };
     const std::string startError = "Error occured during setting.\nProcess will be stopped.\n\nContents of error:";
     const std::vector<Case> cases{
-        {"no trigger button", Tag::StartSource1 + 3, [](Harness& h) { h.screen.checked.erase(Trigger1); h.answer(); }, "", false},
-        {"empty level", Tag::StartTrigger, [](Harness& h) { h.screen.text[Level] = " "; h.answer(); }, "", false},
+        {"no trigger button", Tag::StartSource1 + 3,
+         [](Harness& h) {
+             h.screen.checked.erase(Trigger1);
+             h.answer();
+         },
+         "", false},
+        {"empty level", Tag::StartTrigger,
+         [](Harness& h) {
+             h.screen.text[Level] = " ";
+             h.answer();
+         },
+         "", false},
         {"still recording", Tag::StartStatus, [](Harness& h) { h.answer("WTS2"); }, "", false},
-        {"not queued", Tag::StartTime, [](Harness& h) { h.port.refuse = true; h.answer(); }, "", false},
+        {"not queued", Tag::StartTime,
+         [](Harness& h) {
+             h.port.refuse = true;
+             h.answer();
+         },
+         "", false},
         {"range over", Tag::StartTime, [](Harness& h) { h.answer("", 0x4000000f); }, "Data out of range", false},
         {"write inhibit", Tag::StartTime, [](Harness& h) { h.answer("", 0x4000000d); }, "Command cannot be set", true},
         {"arming refused", Tag::Arm, [](Harness& h) { h.answer("", 0x40000010); }, "Condition mismatch", true},
-        {"status 0 capturing", Tag::Arm, [](Harness& h) { h.answer(); h.fire(1001); h.answer("WTS0"); }, "", false},
-        {"short status", Tag::Arm, [](Harness& h) { h.answer(); h.fire(1001); h.answer("WT"); }, "", false},
+        {"status 0 capturing", Tag::Arm,
+         [](Harness& h) {
+             h.answer();
+             h.fire(1001);
+             h.answer("WTS0");
+         },
+         "", false},
+        {"short status", Tag::Arm,
+         [](Harness& h) {
+             h.answer();
+             h.fire(1001);
+             h.answer("WT");
+         },
+         "", false},
     };
     for (const Case& c : cases) {
         Harness h(Sing, 1);
@@ -247,8 +278,12 @@ TEST(CaptureStates, EveryDeadEndAndErrorEndsTheCaptureOnce)
         EXPECT_EQ(h.frame.seen(), want) << c.name;
         ASSERT_EQ(h.boxes.count(), c.box[0] ? 1u : 0u) << c.name;
         if (c.box[0]) {
-            EXPECT_EQ(h.boxes.last().text, (c.tag == Tag::Arm ? std::string("Error during capture.\nWill terminate process.\n\nContents of error:")
-                                                              : startError) + c.box) << c.name;
+            EXPECT_EQ(h.boxes.last().text,
+                      (c.tag == Tag::Arm
+                           ? std::string("Error during capture.\nWill terminate process.\n\nContents of error:")
+                           : startError) +
+                          c.box)
+                << c.name;
         }
         EXPECT_EQ(h.port.staleRemoves, 0) << c.name;
     }
@@ -264,14 +299,16 @@ TEST(CaptureStates, ChangesMadeWhileDisconnectedAreSentAtTheNextConnectionUnless
         const std::size_t from = h.port.cmds.size();
         h.screen.text[Level] = "1.5";
         h.screen.text[Source1 + 1] = "TRQ";
-        EXPECT_FALSE(h.capture.SendTriggerPosition(Tag::PositionSet) || h.capture.SendTriggerLevel()
-                     || h.capture.SendRecordTime(Tag::TimeSet));
+        EXPECT_FALSE(h.capture.SendTriggerPosition(Tag::PositionSet) || h.capture.SendTriggerLevel() ||
+                     h.capture.SendRecordTime(Tag::TimeSet));
         h.capture.MarkSourceChanged(2);
         h.capture.OnCommStateChanged(1, how);
-        const std::vector<std::string> sent{"?WHR\r#54", "WHL200.0\r#48", "WHR201\r#49", "?WVA\r#40", "WVBTRQ\r#41", "?WVC\r#42",
-                                            "?WVD\r#43", "?WTC\r#55", "WTH50.0\r#52", "?WTV\r#51", "WLA1.5\r#44", "?WTS\r#80"};
-        const std::vector<std::string> read{"?WHR\r#54", "?WHL\r#53", "?WVA\r#40", "?WVB\r#41", "?WVC\r#42", "?WVD\r#43",
-                                            "?WTC\r#55", "?WTH\r#57", "?WTV\r#51", "?WLA\r#58", "?WTS\r#80"};
+        const std::vector<std::string> sent{"?WHR\r#54",    "WHL200.0\r#48", "WHR201\r#49", "?WVA\r#40",
+                                            "WVBTRQ\r#41",  "?WVC\r#42",     "?WVD\r#43",   "?WTC\r#55",
+                                            "WTH50.0\r#52", "?WTV\r#51",     "WLA1.5\r#44", "?WTS\r#80"};
+        const std::vector<std::string> read{"?WHR\r#54", "?WHL\r#53", "?WVA\r#40", "?WVB\r#41",
+                                            "?WVC\r#42", "?WVD\r#43", "?WTC\r#55", "?WTH\r#57",
+                                            "?WTV\r#51", "?WLA\r#58", "?WTS\r#80"};
         EXPECT_EQ(h.port.texts(from), how == 0 ? sent : read) << how;
         EXPECT_EQ(h.capture.CaptureState(), CapturePhase::SyncWaiting);
         // The driver is still recording a capture from before: the screen follows it.

@@ -1,7 +1,7 @@
 // The oscilloscope's exports: the CSV bytes from the stored reply and the packed settings panel
 // handed to the scope's picture writer, with their dialogs and failure boxes.
-#include "screens/oscillo/OscilloCsv.h"
 #include "screens/oscillo/OscilloExport.h"
+#include "screens/oscillo/OscilloCsv.h"
 #include "screens/oscillo/OscilloPanelBitmap.h"
 
 #include <platform/errors.h>
@@ -72,14 +72,16 @@ TEST_F(OscilloExportTest, CsvFailuresShowTheBoxAndKeepWhatWasThere)
 {
     const std::string busy = folder.write("busy/keep.txt", "old");
     std::string reply = "H\r1";
-    const std::pair<std::string, int> targets[] = {{folder.file("missing/a.csv"), ENOENT}, {folder.file("busy"), EISDIR}};
+    const std::pair<std::string, int> targets[] = {{folder.file("missing/a.csv"), ENOENT},
+                                                   {folder.file("busy"), EISDIR}};
     for (const auto& [target, err] : targets) {
         files.accept(target);
         boxes.answer(plat::IDOK);
         EXPECT_FALSE(RunSaveCsv(nullptr, reply));
         EXPECT_EQ(boxes.last().caption, "Cannot open file");
         EXPECT_EQ(boxes.last().text, "Cannot open file.\nSpecified file does not exist, or the file is used by another "
-                                     "application.\n" + plat::SystemErrorText(err));
+                                     "application.\n" +
+                                         plat::SystemErrorText(err));
         EXPECT_EQ(boxes.last().type, plat::MB_OK | plat::MB_ICONWARNING);
     }
     EXPECT_EQ(plat::test::readBytes(busy), "old");

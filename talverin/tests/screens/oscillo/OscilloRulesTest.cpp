@@ -36,9 +36,16 @@ TEST(OscilloRulesTest, LayoutGluesSlidersToTheSnappedScope)
         EXPECT_EQ(SnapScopeSize(in), out) << in;
 
     const std::vector<LayoutItem> form = OrderLayoutList({
-        {1047, {300, 250, 30, 14}}, {1039, {400, 300, 40, 14}}, {1033, {60, 300, 200, 10}},
-        {1241, {20, 300, 30, 10}}, {1101, {240, 250, 20, 16}}, {1105, {320, 250, 20, 16}},
-        {1126, {0, 0, 1, 1}}, {1129, {0, 0, 1, 1}}, {1003, {30, 24, 401, 201}}, {1010, {500, 40, 50, 14}},
+        {1047, {300, 250, 30, 14}},
+        {1039, {400, 300, 40, 14}},
+        {1033, {60, 300, 200, 10}},
+        {1241, {20, 300, 30, 10}},
+        {1101, {240, 250, 20, 16}},
+        {1105, {320, 250, 20, 16}},
+        {1126, {0, 0, 1, 1}},
+        {1129, {0, 0, 1, 1}},
+        {1003, {30, 24, 401, 201}},
+        {1010, {500, 40, 50, 14}},
     });
     ASSERT_EQ(form.front().id, 1003);
     EXPECT_EQ(form[1].id, 1129);
@@ -83,13 +90,14 @@ TEST(OscilloRulesTest, ZoomAndScrollArithmetic)
         EXPECT_EQ(TriggerCursorMax(zoom), max);
     EXPECT_EQ(*VisibleTriggerRange(401, 802, 2), (CursorRange{500000, 1000000}));
     EXPECT_EQ(*VisibleTriggerRange(800, 802, 2), (CursorRange{500000, 1000000})); // kept inside
-    EXPECT_FALSE(VisibleTriggerRange(10, 0, 2)); // not painted yet
+    EXPECT_FALSE(VisibleTriggerRange(10, 0, 2));                                  // not painted yet
 
     EXPECT_NEAR(*TriggerPercentFromCursor(206, 0, 6, 400, 1, true), 50.05, 1e-9);
     EXPECT_EQ(*TriggerPercentFromCursor(2000, 0, 6, 400, 1, false), 100.0);
     EXPECT_FALSE(TriggerPercentFromCursor(1, 0, 6, 0, 1, true));
 
-    EXPECT_EQ(TriggerCursorOnScreen(25, std::nullopt, 4), (TriggerCursorView{{0, 250000}, 250000, true})); // not painted yet
+    EXPECT_EQ(TriggerCursorOnScreen(25, std::nullopt, 4),
+              (TriggerCursorView{{0, 250000}, 250000, true})); // not painted yet
 
     EXPECT_DOUBLE_EQ(RescalePosition(3.3, 10, 20), 6.6);
     EXPECT_DOUBLE_EQ(RescalePosition(3.3, 0, 20), 3.3);
@@ -108,8 +116,8 @@ TEST(OscilloRulesTest, TimeCursorsAbsoluteAndRelative)
     const TimeCursorPair kept{5, 15};
     EXPECT_EQ(ShiftTimeCursors(kept, 30, true), (TimeCursorPair{35, 45}));
     EXPECT_EQ(ShiftTimeCursors({35, 45}, 30, false), kept);
-    EXPECT_EQ(RescaleTimeCursors(kept, kept, true, 100, 50), kept);                 // guide shown: times stay
-    EXPECT_EQ(RescaleTimeCursors(kept, kept, false, 100, 50), (TimeCursorPair{2.5, 7.5})); // pixels stay
+    EXPECT_EQ(RescaleTimeCursors(kept, kept, true, 100, 50), kept);                          // guide shown: times stay
+    EXPECT_EQ(RescaleTimeCursors(kept, kept, false, 100, 50), (TimeCursorPair{2.5, 7.5}));   // pixels stay
     EXPECT_EQ(RescaleTimeCursors(kept, {8, 15}, false, 100, 200), (TimeCursorPair{16, 30})); // edit moved
 }
 
@@ -183,7 +191,7 @@ TEST(OscilloRulesTest, TextRules)
         LevelFormat format;
         const char* fitted;
     } fits[] = {{"5", {false, 2}, "5.00"}, {"5.123", {false, 2}, "5.12"}, {"5.7", {false, 0}, "5"},
-                {"5", {false, 0}, "5"},     {"-1.9", {true, 0}, "-1"},     {"", {false, 1}, ".0"}};
+                {"5", {false, 0}, "5"},    {"-1.9", {true, 0}, "-1"},     {"", {false, 1}, ".0"}};
     for (const Fit& f : fits)
         EXPECT_EQ(FitLevelText(f.text, f.format), f.fitted) << f.text;
 
@@ -237,9 +245,14 @@ TEST(OscilloRulesTest, SourceMatching)
         const char* reply;
         SourceMatch match;
     } cases[] = {
-        {"TRQ\r", {SourceMatch::Select, 2, {}}}, {"VFB12", {SourceMatch::Select, 1, {}}},
-        {"VFB-3", {SourceMatch::Select, 1, {}}}, {"vfb", {SourceMatch::Add, 0, "vfb"}}, // with case
-        {"ABC", {SourceMatch::Add, 0, "ABC"}},   {"-1", {}}, {"", {}}, {"12", {SourceMatch::Add, 0, "12"}},
+        {"TRQ\r", {SourceMatch::Select, 2, {}}},
+        {"VFB12", {SourceMatch::Select, 1, {}}},
+        {"VFB-3", {SourceMatch::Select, 1, {}}},
+        {"vfb", {SourceMatch::Add, 0, "vfb"}}, // with case
+        {"ABC", {SourceMatch::Add, 0, "ABC"}},
+        {"-1", {}},
+        {"", {}},
+        {"12", {SourceMatch::Add, 0, "12"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MatchSourceReply(list, c.reply), c.match) << c.reply;

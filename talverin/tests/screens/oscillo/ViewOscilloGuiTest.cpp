@@ -157,7 +157,8 @@ TEST_F(ViewOscilloGui, SourceListsOfferTheUnitsSourcesFromStartUpOn)
         EXPECT_EQ(items(ch), QStringList({"", "VF", "TRQ"}));
     EXPECT_TRUE(view->ApplyChannelSource(3, "POS")); // kept with the choice when the unit's sources change
     std::string unit = apptest::ReadText(m_folder.file("unit/kvx100.ini"));
-    ASSERT_TRUE(plat::WriteFileAtomic(m_folder.file("unit/kvx100.ini"), unit.replace(unit.find("\nTRQ\n"), 5, "\nSPD\n")));
+    ASSERT_TRUE(
+        plat::WriteFileAtomic(m_folder.file("unit/kvx100.ini"), unit.replace(unit.find("\nTRQ\n"), 5, "\nSPD\n")));
     app().GetDocTemplate().OpenDocumentFile(TALVERIN_SAMPLE_DATA_DIR "/sample/kvx100_sample.zrd");
     EXPECT_EQ(items(1), QStringList({"", "VF", "SPD"}));
     EXPECT_EQ(items(3), QStringList({"", "VF", "SPD", "POS"}));
@@ -169,20 +170,32 @@ TEST_F(ViewOscilloGui, EverySliderFollowsTheMouseAtEveryWindowSize)
 {
     for (auto* source : view->Form()->findChildren<QComboBox*>(QString(), Qt::FindDirectChildrenOnly))
         source->setCurrentIndex(1), emit source->activated(1); // every channel's scale slider opens
-    static_cast<QPushButton*>(w(Zoom1 + 1))->click(); // the POS. slider opens
+    static_cast<QPushButton*>(w(Zoom1 + 1))->click();          // the POS. slider opens
     for (const QSize size : {QSize(1000, 700), QSize(1600, 1000)}) {
         frame().resize(size);
         plat::qt::PumpAllPending();
-        for (auto [id, cursor] : {std::pair{1126, 9}, {1127, 1}, {1128, 13}, {1129, 14}, {1038, 1}, {1036, 1}, {1033, 1},
-                                  {1021, 1}, {1022, 1}, {1023, 1}, {1024, 1}}) {
+        for (auto [id, cursor] : {std::pair{1126, 9},
+                                  {1127, 1},
+                                  {1128, 13},
+                                  {1129, 14},
+                                  {1038, 1},
+                                  {1036, 1},
+                                  {1033, 1},
+                                  {1021, 1},
+                                  {1022, 1},
+                                  {1023, 1},
+                                  {1024, 1}}) {
             QWidget* bar = w(id);
             const bool upright = bar->height() > bar->width();
-            const auto at = [&](int p) { return bar->mapTo(&frame(), upright ? QPoint(bar->width() / 2, p) : QPoint(p, bar->height() / 2)); };
+            const auto at = [&](int p) {
+                return bar->mapTo(&frame(), upright ? QPoint(bar->width() / 2, p) : QPoint(p, bar->height() / 2));
+            };
             const int from = slider(id).GetGraphPos(cursor), length = upright ? bar->height() : bar->width();
             const std::int64_t before = slider(id).GetValue(cursor);
             QTest::mousePress(frame().windowHandle(), Qt::LeftButton, {}, at(from));
             QTest::mouseMove(frame().windowHandle(), at(from + (from < length / 2 ? length : -length) / 5));
-            QTest::mouseRelease(frame().windowHandle(), Qt::LeftButton, {}, at(from + (from < length / 2 ? length : -length) / 5));
+            QTest::mouseRelease(frame().windowHandle(), Qt::LeftButton, {},
+                                at(from + (from < length / 2 ? length : -length) / 5));
             EXPECT_NE(slider(id).GetValue(cursor), before) << id << " at " << size.width();
         }
     }
@@ -215,8 +228,8 @@ TEST_F(ViewOscilloGui, ValueEditsAreCheckedWhenTheyLoseTheFocus)
         {TriggerPosition, "xyz", "", "0.0"},
         {ZeroPosition1 + 1, "-250", "", "-100.00"},
         {Scale1, "000050", "", "50"},
-        {Scale1, "", "", "50"},          // an empty scale is put back
-        {Scale1, "99999", "", "5000"},   // kept within the parameter's range
+        {Scale1, "", "", "50"},        // an empty scale is put back
+        {Scale1, "99999", "", "5000"}, // kept within the parameter's range
         {Scale1, "abc", "", "0"},
     };
     for (const Case& c : cases) {
@@ -293,7 +306,8 @@ TEST_F(ViewOscilloGui, BitmapExportWritesTheFaceAndThePanel)
     const std::string bytes = plat::test::readBytes(path);
     ASSERT_GT(bytes.size(), 54u);
     EXPECT_EQ(bytes.substr(0, 2), "BM");
-    const QImage picture = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
+    const QImage picture =
+        QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
     EXPECT_EQ(picture.width(), 641 + 348);
     EXPECT_EQ(picture.pixelColor(641 + 300, 630), QColor(Qt::white)); // the panel's blank bottom
 

@@ -68,7 +68,8 @@ protected:
     {
         doc().SetModifiedFlag(false);
         frame().Commands().execute(talverin::ID_CONNECT);
-        ASSERT_TRUE(waitFor([this] { return frame().Connection().m_connectionPhase == talverin::Phase::Connected && idle(); }));
+        ASSERT_TRUE(
+            waitFor([this] { return frame().Connection().m_connectionPhase == talverin::Phase::Connected && idle(); }));
     }
 
     bool idle() { return view->CaptureState() == talverin::CapturePhase::Idle && ZRComm_GetCommandCount(-1) == 0; }
@@ -243,8 +244,8 @@ TEST_F(ViewOscilloPty, SingAtTheLinesOwnSpeedFetchesOnceAndStops)
     ASSERT_TRUE(waitFor([this] { return idle(); }));
     EXPECT_FALSE(frame().MessagePane()->text().contains(QStringLiteral("trigger")));
     EXPECT_EQ(lines(from), (std::vector<std::string>{"L ", "L WTA", "L WVAVF", "L WVBTRQ", "L WVC-1", "L WVD-1",
-                                                      "L WTCA", "L WLA1", "L WHL200.0", "L WHR201", "L WTV0",
-                                                      "L WTH50.0", "L ?WTS", "L WTR0", "L ?WTS", "L WCD", "L WTA"}));
+                                                     "L WTCA", "L WLA1", "L WHL200.0", "L WHR201", "L WTV0",
+                                                     "L WTH50.0", "L ?WTS", "L WTR0", "L ?WTS", "L WCD", "L WTA"}));
     EXPECT_EQ(store().m_oscillo.m_samples.size(), 201u);
     EXPECT_EQ(store().m_oscillo.m_headerLine, "VF,TRQ,,");
     EXPECT_TRUE(button(talverin::OscilloId::Run)->isEnabled());
@@ -299,7 +300,10 @@ TEST_F(ViewOscilloPty, ALineLostMidDownloadEndsTheCaptureWithNothingQueued)
     ASSERT_TRUE(waitFor([this] { return idle(); }));
     driver.setStatusScript({3});
     // The data reply comes in two pieces; the line goes in between.
-    sim.injectFault(drivesim::Fault(drivesim::FaultKind::SplitWrites).on("WCD").splitAt({40}).after(std::chrono::milliseconds(400)));
+    sim.injectFault(drivesim::Fault(drivesim::FaultKind::SplitWrites)
+                        .on("WCD")
+                        .splitAt({40})
+                        .after(std::chrono::milliseconds(400)));
     m_boxes.answer(plat::IDOK);
     button(talverin::OscilloId::Run)->click();
     ASSERT_TRUE(waitFor([this] {
@@ -309,8 +313,8 @@ TEST_F(ViewOscilloPty, ALineLostMidDownloadEndsTheCaptureWithNothingQueued)
     sim.injectFault(drivesim::Fault(drivesim::FaultKind::HangUp));
     ASSERT_TRUE(waitFor([this] {
         const talverin::CapturePhase state = view->CaptureState();
-        return (state == talverin::CapturePhase::NotConnected || state == talverin::CapturePhase::Idle)
-               && ZRComm_GetCommandCount(-1) <= 0;
+        return (state == talverin::CapturePhase::NotConnected || state == talverin::CapturePhase::Idle) &&
+               ZRComm_GetCommandCount(-1) <= 0;
     }));
     EXPECT_FALSE(button(talverin::OscilloId::Run)->isEnabled());
     EXPECT_FALSE(button(talverin::OscilloId::Stop)->isEnabled());

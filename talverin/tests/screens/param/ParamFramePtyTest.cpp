@@ -15,8 +15,8 @@
 #include <testsupport/wait.h>
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QTreeView>
 #include <QtTest/QTest>
@@ -71,7 +71,8 @@ TEST_F(ParamFramePty, ReadsAndWritesOnTheScreenAndInTheCommandWindow)
         ASSERT_TRUE(pumpUntil([&] { return (edit = list->findChild<QLineEdit*>("1002")) && edit->isVisible(); }));
         edit->setText(QString::fromLatin1(text));
         QTest::keyClick(edit, Qt::Key_Return);
-        ASSERT_TRUE(pumpUntil([&] { return m_sim.receivedLines().back() == std::string("SPD") + text && !ZRComm_GetCommandCount(1); }));
+        ASSERT_TRUE(pumpUntil(
+            [&] { return m_sim.receivedLines().back() == std::string("SPD") + text && !ZRComm_GetCommandCount(1); }));
     };
     doc().SetModifiedFlag(false);
     screen->Control().ShowTreeItem(0, "Motor");

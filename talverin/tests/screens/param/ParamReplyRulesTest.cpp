@@ -1,8 +1,8 @@
 // The parameter windows' rules on the sample unit's records: the value a reply gives and how a
 // read lands in the record in each window, which statuses are errors, and what a write reads again.
+#include "screens/param/ParamReplyRules.h"
 #include "common/WindowPlacement.h"
 #include "connection/ConnectionRules.h"
-#include "screens/param/ParamReplyRules.h"
 
 #include <zrcomm/zrcomm_api.h>
 
@@ -26,9 +26,11 @@ struct ParamRules : ::testing::Test {
             r.m_currentValue = r.m_referenceValue = 5;
         r.m_currentText = r.m_referenceText = "old";
         talverin::StoreReadValue(r, value, kind);
-        const auto number = [](double v) { return model::IsNoValue(v) ? std::string("-") : std::to_string(int(v * 100)); };
-        return number(r.m_currentValue) + "/" + number(r.m_referenceValue) + " " + r.m_currentText + "/" + r.m_referenceText
-               + " s" + std::to_string(r.m_status) + " m" + std::to_string(r.m_dependencyMark);
+        const auto number = [](double v) {
+            return model::IsNoValue(v) ? std::string("-") : std::to_string(int(v * 100));
+        };
+        return number(r.m_currentValue) + "/" + number(r.m_referenceValue) + " " + r.m_currentText + "/" +
+               r.m_referenceText + " s" + std::to_string(r.m_status) + " m" + std::to_string(r.m_dependencyMark);
     }
 
     model::CDataFile store;
@@ -37,7 +39,9 @@ struct ParamRules : ::testing::Test {
 
 TEST_F(ParamRules, RepliesAndResults)
 {
-    const struct { const char *name, *reply, *value, *screen, *window; } cases[] = {
+    const struct {
+        const char *name, *reply, *value, *screen, *window;
+    } cases[] = {
         {"SPD", "SPD120", "120", "12000/12000 old/old s0 m0", "12000/12000 old/old s0 m1"},
         {"SPD", "SPD120;rpm\rSPDX", "120", "12000/12000 old/old s0 m0", "12000/12000 old/old s0 m1"},
         {"SPD", "SPDX\rSPD-7;lo\r", "-7", "-700/-700 old/old s0 m0", "-700/-700 old/old s0 m1"},
@@ -64,12 +68,20 @@ TEST_F(ParamRules, RepliesAndResults)
     EXPECT_EQ(read("MODE", value, S), "-/- " + std::string(63, 'Q') + "/" + std::string(63, 'Q') + " s0 m0");
 
     // state, driver error, library error, shown by the screen, shown by the window
-    const std::tuple<std::uint32_t, bool, bool, bool, bool> results[] = {
-        {0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {COMM_REPLY_UNKNOWN_COMMAND, 1, 0, 1, 1}, {COMM_REPLY_READ_ONLY, 1, 0, 1, 1},
-        {COMM_REPLY_READ_ONLY + 1, 0, 0, 1, 1}, {COMM_ERR_NO_COMMAND, 0, 1, 1, 1}, {CMD_REPLY_TIMEOUT, 0, 0, 1, 1},
-        {CMD_INVALID_DATA, 0, 0, 0, 1}};
-    for (const auto& [command, names] : {std::pair{"?SPD\r", true}, {"SPD120\r", true}, {"?SPDX\r", false}, {"?SP\r", false},
-                                         {"ACC5\r", false}, {"", false}})
+    const std::tuple<std::uint32_t, bool, bool, bool, bool> results[] = {{0, 0, 0, 0, 0},
+                                                                         {1, 0, 0, 0, 0},
+                                                                         {COMM_REPLY_UNKNOWN_COMMAND, 1, 0, 1, 1},
+                                                                         {COMM_REPLY_READ_ONLY, 1, 0, 1, 1},
+                                                                         {COMM_REPLY_READ_ONLY + 1, 0, 0, 1, 1},
+                                                                         {COMM_ERR_NO_COMMAND, 0, 1, 1, 1},
+                                                                         {CMD_REPLY_TIMEOUT, 0, 0, 1, 1},
+                                                                         {CMD_INVALID_DATA, 0, 0, 0, 1}};
+    for (const auto& [command, names] : {std::pair{"?SPD\r", true},
+                                         {"SPD120\r", true},
+                                         {"?SPDX\r", false},
+                                         {"?SP\r", false},
+                                         {"ACC5\r", false},
+                                         {"", false}})
         EXPECT_EQ(talverin::CommandNamesParameter(command, "SPD"), names) << command;
     for (const auto& [state, driver, library, screen, window] : results) {
         SCOPED_TRACE(::testing::Message() << std::hex << state);
@@ -115,13 +127,22 @@ TEST(WindowPlacementText, ReadsOnlyTenNumbersAndComesBackOnScreen)
 {
     const auto rect = [](const std::string& text) {
         const auto p = talverin::ParseWindowPlacement(text);
-        return p ? QString("%1 %2,%3 %4x%5").arg(p->showCmd).arg(p->normalRect.x()).arg(p->normalRect.y())
-                       .arg(p->normalRect.width()).arg(p->normalRect.height())
+        return p ? QString("%1 %2,%3 %4x%5")
+                       .arg(p->showCmd)
+                       .arg(p->normalRect.x())
+                       .arg(p->normalRect.y())
+                       .arg(p->normalRect.width())
+                       .arg(p->normalRect.height())
                  : QString("-");
     };
-    const char* cases[][2] = {{"0,1,-1,-1,-1,-1,10,20,330,420", "1 10,20 320x400"}, {" 0x2 , 3,-1,-1,-1,-1,-50,0,10,10;x", "3 -50,0 60x10"},
-        {"", "-"}, {"0,1,-1,-1,-1,-1,10,20,330", "-"}, {"0,1,-1,-1,-1,-1,10,20,330,a", "-"}, {"0;1;-1;-1;-1;-1;1;2;3;4", "-"},
-        {"0,1,-1,-1,-1,-1,10,20,99999999999,420", "-"}, {"0,1,-1,-1,-1,-1,10,20,5,420", "-"}};
+    const char* cases[][2] = {{"0,1,-1,-1,-1,-1,10,20,330,420", "1 10,20 320x400"},
+                              {" 0x2 , 3,-1,-1,-1,-1,-50,0,10,10;x", "3 -50,0 60x10"},
+                              {"", "-"},
+                              {"0,1,-1,-1,-1,-1,10,20,330", "-"},
+                              {"0,1,-1,-1,-1,-1,10,20,330,a", "-"},
+                              {"0;1;-1;-1;-1;-1;1;2;3;4", "-"},
+                              {"0,1,-1,-1,-1,-1,10,20,99999999999,420", "-"},
+                              {"0,1,-1,-1,-1,-1,10,20,5,420", "-"}};
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(rect(text), expected) << text;
     EXPECT_EQ(rect(talverin::FormatWindowPlacement({0, 0, {}, {}, QRect(3, 4, 100, 50)})), "0 3,4 100x50");

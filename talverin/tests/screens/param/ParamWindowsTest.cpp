@@ -39,19 +39,22 @@ struct ParamWindows : ::testing::Test {
         // clock past a reply that is on its way.
         clock.setOnSleep([](std::uint64_t) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
         ASSERT_EQ(store.LoadDefinition(TALVERIN_SAMPLE_DATA_DIR "/unit/kvx100.ini"), 1);
-        bridge = std::make_unique<plat::qt::WindowBridge>(&main, [this](plat::HWND, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
-            messages.emplace_back(m, w, l);
-            // The frame's message pane, as the main frame shows it.
-            if (m == talverin::WM_SET_STATUS_TEXT) {
-                const auto* record = reinterpret_cast<const talverin::StatusTextRecord*>(l);
-                main.statusBar()->showMessage(record->text ? QString::fromUtf8(record->text) : QStringLiteral("For Help, press F1"));
-            }
-            return plat::LRESULT{0};
-        });
+        bridge = std::make_unique<plat::qt::WindowBridge>(
+            &main, [this](plat::HWND, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
+                messages.emplace_back(m, w, l);
+                // The frame's message pane, as the main frame shows it.
+                if (m == talverin::WM_SET_STATUS_TEXT) {
+                    const auto* record = reinterpret_cast<const talverin::StatusTextRecord*>(l);
+                    main.statusBar()->showMessage(record->text ? QString::fromUtf8(record->text)
+                                                               : QStringLiteral("For Help, press F1"));
+                }
+                return plat::LRESULT{0};
+            });
         model::SetMainWindow(bridge->hwnd());
         const auto showHelp = [this](const QString& page, const QString& anchor) { help = page + "#" + anchor; };
         view = new talverin::CViewParam(store, {[this] { ++marks; }, showHelp, [this] { return windowChecked; }});
-        window = std::make_unique<talverin::CCommandWnd>(store, talverin::CommandWndHost{showHelp, [this] { windowChecked = false; }}, &main);
+        window = std::make_unique<talverin::CCommandWnd>(
+            store, talverin::CommandWndHost{showHelp, [this] { windowChecked = false; }}, &main);
         ASSERT_TRUE(view->BuildError().isEmpty() && window->BuildError().isEmpty());
         main.setCentralWidget(view);
         main.statusBar();
@@ -88,7 +91,10 @@ struct ParamWindows : ::testing::Test {
     {
         return plat::test::waitUntil([&] { return clock.advance(step), plat::qt::PumpAllPending(), done(); }, 20000);
     }
-    bool idle() { return waitFor([] { return ZRComm_GetCommandCount(1) == 0; }); }
+    bool idle()
+    {
+        return waitFor([] { return ZRComm_GetCommandCount(1) == 0; });
+    }
     // The lines the driver received since the last call.
     std::string lines()
     {
@@ -195,7 +201,8 @@ TEST_F(ParamWindows, ReadsWritesAndTheReadsAWriteCauses)
     EXPECT_EQ(lines(), "?SPD|");
     EXPECT_EQ(record("SPD").m_currentValue + record("SPD").m_referenceValue, 240);
     // Two reply lines as a driver may send them: the one that continues the name with a number.
-    sim.addCommand(drivesim::Match::exact("?TRQ"), drivesim::Program{drivesim::Line("TRQX"), drivesim::Line("TRQ-12.5;%")});
+    sim.addCommand(drivesim::Match::exact("?TRQ"),
+                   drivesim::Program{drivesim::Line("TRQX"), drivesim::Line("TRQ-12.5;%")});
     screen.OnQueryUpdate(node("TRQ"));
     ASSERT_TRUE(idle());
     EXPECT_EQ(record("TRQ").m_currentValue, -12.5);
@@ -244,8 +251,12 @@ TEST_F(ParamWindows, SilenceIsResumedThreeTimesThenGivenUp)
     sim.injectFault(drivesim::Fault(drivesim::FaultKind::Silence).always());
     view->Traffic().OnQueryUpdate(node("SPD"));
     using talverin::WM_COMM_ERROR;
-    ASSERT_TRUE(waitFor([this] { return received(WM_COMM_ERROR, COMM_EVENT_NO_ECHO, 0x8000) || received(WM_COMM_ERROR, COMM_EVENT_TIMEOUT, 0x8000); },
-                        kReplyTimeoutMs / 4));
+    ASSERT_TRUE(waitFor(
+        [this] {
+            return received(WM_COMM_ERROR, COMM_EVENT_NO_ECHO, 0x8000) ||
+                   received(WM_COMM_ERROR, COMM_EVENT_TIMEOUT, 0x8000);
+        },
+        kReplyTimeoutMs / 4));
     EXPECT_EQ(talverin::CurrentDriverQueue().retries(), 4);
     EXPECT_EQ(ZRComm_GetCommandCount(1), 0);
     EXPECT_TRUE(record("SPD").m_status == int(CMD_NO_ECHO) || record("SPD").m_status == int(CMD_REPLY_TIMEOUT));

@@ -52,7 +52,8 @@ TEST_F(TerminalFramePty, EditKeysRunTheScreensCopyAndPaste)
     QApplication::setActiveWindow(&frame());
     ASSERT_TRUE(frame().Commands().execute(ID_VIEW_TERMINAL));
     ASSERT_TRUE(pumpUntil([&] {
-        return frame().GetCurrentViewId() == VIEW_TERMINAL && frame().Connection().m_connectionPhase == Phase::Connected;
+        return frame().GetCurrentViewId() == VIEW_TERMINAL &&
+               frame().Connection().m_connectionPhase == Phase::Connected;
     }));
     auto* screen = dynamic_cast<CViewTerminal*>(frame().GetView(VIEW_TERMINAL));
     ASSERT_TRUE(screen && screen->TerminalEdit());

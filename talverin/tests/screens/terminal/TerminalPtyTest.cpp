@@ -30,8 +30,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include <unistd.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace talverin;
 
@@ -40,12 +40,13 @@ namespace {
 struct TerminalPty : ::testing::Test {
     void SetUp() override
     {
-        mainBridge = std::make_unique<plat::qt::WindowBridge>(&main, [this](plat::HWND, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
-            if (m == WM_GET_CURRENT_VIEW)
-                return plat::LRESULT{VIEW_TERMINAL};
-            mainMessages.push_back({m, w, l});
-            return plat::LRESULT{0};
-        });
+        mainBridge = std::make_unique<plat::qt::WindowBridge>(
+            &main, [this](plat::HWND, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
+                if (m == WM_GET_CURRENT_VIEW)
+                    return plat::LRESULT{VIEW_TERMINAL};
+                mainMessages.push_back({m, w, l});
+                return plat::LRESULT{0};
+            });
         model::SetMainWindow(mainBridge->hwnd());
         host.setLineClean = [this](bool clean) { lineClean = clean; };
         host.windowHidden = [this] { ++hidden; };
@@ -92,9 +93,11 @@ struct TerminalPty : ::testing::Test {
     bool driverGot(const std::string& bytes, std::size_t from, const CZRTERMED& box)
     {
         // The library hands the echo to this thread: it is pumped while waiting.
-        const bool ok = waitFor([&] { return sim.received().substr(from) == bytes && !text(box).empty() && text(box).back() == ':'; });
+        const bool ok = waitFor(
+            [&] { return sim.received().substr(from) == bytes && !text(box).empty() && text(box).back() == ':'; });
         if (!ok)
-            ADD_FAILURE() << "driver read \"" << sim.received().substr(from) << "\", the box shows \"" << text(box) << "\"";
+            ADD_FAILURE() << "driver read \"" << sim.received().substr(from) << "\", the box shows \"" << text(box)
+                          << "\"";
         return ok;
     }
     std::string file(const char* name, const std::string& bytes)
@@ -171,7 +174,8 @@ TEST_F(TerminalPty, ScreenTypesPastesSendsFilesAndRowsAndSavesItsRecord)
     EXPECT_EQ(boxes.shown()[0].text, "File format mismatch.\nYou can drop text format (*.txt) file only.");
     EXPECT_EQ(boxes.shown()[0].caption, "File drop error");
     EXPECT_EQ(boxes.shown()[1].text, "Failed to open file.\nThe specified file may not exist, or is read-only by other "
-                                     "applicaton.\n" + plat::SystemErrorText(ENOENT));
+                                     "applicaton.\n" +
+                                         plat::SystemErrorText(ENOENT));
     EXPECT_EQ(boxes.shown()[1].caption, "Cannot open file");
 
     // A parameter row dropped with Shift: its text shown as a comment, its name sent without CR.

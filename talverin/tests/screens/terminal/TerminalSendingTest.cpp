@@ -34,8 +34,8 @@ TEST(TerminalSendingTest, PasteRowsAndRecordsTakeTheirLineEndsAndFields)
     const Row rows[] = {
         {"1,AB,2,3,4,5,Text,8,9,10,11,12", true, true, "\r\n;Text\r\n", "AB"},
         {"1,AB,2,3,4,5,Text,8,9,10,11,12", false, true, "", "AB"},
-        {"1,AB,2,3,4,5,,8", true, false, "\r\n;\r\n", "AB"},  // offered only with a text to show
-        {"1,AB,2,3,4", true, true, "", "AB"},                  // five fields: the name, Shift or not
+        {"1,AB,2,3,4,5,,8", true, false, "\r\n;\r\n", "AB"}, // offered only with a text to show
+        {"1,AB,2,3,4", true, true, "", "AB"},                // five fields: the name, Shift or not
         {"1,,2", false, false, "", ""},
         {"", false, true, "", ""},
     };

@@ -47,26 +47,67 @@ struct Fault {
     std::chrono::milliseconds delay{0};
     std::string bytes;
     GarbagePlace place = GarbagePlace::AfterEcho;
-    std::size_t offset = 0;   // Garbage inside the echo: after this many bytes of it
-    int index = 0;            // DropReplyLine
-    std::vector<std::size_t> offsets;        // SplitWrites: byte offsets into the response
-    std::vector<std::string> splitAfter;     // SplitWrites: split right after each occurrence
-    int rate = 0;             // BaudWrongRate
+    std::size_t offset = 0;              // Garbage inside the echo: after this many bytes of it
+    int index = 0;                       // DropReplyLine
+    std::vector<std::size_t> offsets;    // SplitWrites: byte offsets into the response
+    std::vector<std::string> splitAfter; // SplitWrites: split right after each occurrence
+    int rate = 0;                        // BaudWrongRate
 
     Fault() = default;
     explicit Fault(FaultKind k) : kind(k) {}
 
     // Chainable set-up: Fault(FaultKind::EchoOnly).on("?SPD").always()
-    Fault& on(Match m) { command = std::move(m); return *this; }
-    Fault& on(const std::string& line) { command = Match::exact(line); return *this; }
-    Fault& always() { persistent = true; return *this; }
-    Fault& after(std::chrono::milliseconds ms) { delay = ms; return *this; }
-    Fault& with(std::string b) { bytes = std::move(b); return *this; }
-    Fault& at(GarbagePlace p, std::size_t off = 0) { place = p; offset = off; return *this; }
-    Fault& line(int i) { index = i; return *this; }
-    Fault& splitAt(std::vector<std::size_t> o) { offsets = std::move(o); return *this; }
-    Fault& splitAfterText(std::vector<std::string> s) { splitAfter = std::move(s); return *this; }
-    Fault& toRate(int r) { rate = r; return *this; }
+    Fault& on(Match m)
+    {
+        command = std::move(m);
+        return *this;
+    }
+    Fault& on(const std::string& line)
+    {
+        command = Match::exact(line);
+        return *this;
+    }
+    Fault& always()
+    {
+        persistent = true;
+        return *this;
+    }
+    Fault& after(std::chrono::milliseconds ms)
+    {
+        delay = ms;
+        return *this;
+    }
+    Fault& with(std::string b)
+    {
+        bytes = std::move(b);
+        return *this;
+    }
+    Fault& at(GarbagePlace p, std::size_t off = 0)
+    {
+        place = p;
+        offset = off;
+        return *this;
+    }
+    Fault& line(int i)
+    {
+        index = i;
+        return *this;
+    }
+    Fault& splitAt(std::vector<std::size_t> o)
+    {
+        offsets = std::move(o);
+        return *this;
+    }
+    Fault& splitAfterText(std::vector<std::string> s)
+    {
+        splitAfter = std::move(s);
+        return *this;
+    }
+    Fault& toRate(int r)
+    {
+        rate = r;
+        return *this;
+    }
 };
 
 } // namespace drivesim

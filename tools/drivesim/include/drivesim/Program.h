@@ -23,10 +23,10 @@ struct Step {
     enum class Kind { Line, Page, Question, Error, Delay, Raw, NoPrompt, SetRate };
     Kind kind = Kind::Line;
     std::string text;
-    std::chrono::milliseconds delay{0};   // Delay; for Error the gap of the split form
-    int rate = 0;                         // SetRate
-    bool mark = false;                    // Error: "TEXT?" rather than "TEXT"
-    AnswerHandler onAnswer;               // Question
+    std::chrono::milliseconds delay{0}; // Delay; for Error the gap of the split form
+    int rate = 0;                       // SetRate
+    bool mark = false;                  // Error: "TEXT?" rather than "TEXT"
+    AnswerHandler onAnswer;             // Question
 };
 
 // "text\r\n" in one write.

@@ -76,8 +76,8 @@ public:
     // status is the same and `modify` equals the changed state; otherwise everything is stored,
     // the boxes take the texts and setModifyFlg(modify) follows (true; `differed` gets its
     // answer).
-    bool setAll(std::string_view setten, std::string_view name, std::string_view data,
-                std::uint32_t status, bool modify, bool* differed = nullptr);
+    bool setAll(std::string_view setten, std::string_view name, std::string_view data, std::uint32_t status,
+                bool modify, bool* differed = nullptr);
 
     // The pin line: pin := Number, I/O number := its mapping (-1 when the pin has none), the
     // logic, the boxes' texts (at most 255 bytes each) and the status word. A status of 0 on a

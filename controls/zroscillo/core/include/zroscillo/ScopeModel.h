@@ -92,8 +92,8 @@ public:
     // SaveBitmapFile: the face at width x height, the panel (address, 0 for none) to its right,
     // written to `path` through a temporary file. The file size, or 0 with nothing written and the
     // old file untouched. The face's state is as before whatever the outcome.
-    std::int64_t saveBitmapFile(const std::string& path, int width, int height, std::uintptr_t panel,
-                                int windowHeight, SampleSource& rows);
+    std::int64_t saveBitmapFile(const std::string& path, int width, int height, std::uintptr_t panel, int windowHeight,
+                                SampleSource& rows);
 
     // The size rule for a move or resize: refused while locked or when the size does not change;
     // else each side becomes value - value mod 20 + 1.

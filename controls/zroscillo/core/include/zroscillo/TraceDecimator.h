@@ -55,10 +55,10 @@ private:
 void RenderTrace(MonoBitmap& bitmap, const TraceMapper& mapper, std::span<const model::CaptureSample> rows,
                  int channel);
 // Row by row, each segment on its own.
-void RenderTraceSegments(MonoBitmap& bitmap, const TraceMapper& mapper,
-                         std::span<const model::CaptureSample> rows, int channel);
+void RenderTraceSegments(MonoBitmap& bitmap, const TraceMapper& mapper, std::span<const model::CaptureSample> rows,
+                         int channel);
 // Through the decimator whatever the row count.
-void RenderTraceDecimated(MonoBitmap& bitmap, const TraceMapper& mapper,
-                          std::span<const model::CaptureSample> rows, int channel);
+void RenderTraceDecimated(MonoBitmap& bitmap, const TraceMapper& mapper, std::span<const model::CaptureSample> rows,
+                          int channel);
 
 } // namespace zroscillo

@@ -21,7 +21,7 @@ struct TraceSettings {
     int height = 0;
     double timeFactor = 1.0;
     std::int32_t samplesPerScreen = 0;
-    double scale = 0.0; // value units per division
+    double scale = 0.0;            // value units per division
     std::int32_t zeroPosition = 0; // -10000 bottom, 0 middle, 10000 top
     bool roll = false;
 };
@@ -52,8 +52,8 @@ public:
     // row at the right edge, each older one a sample to the left.
     std::int64_t x(std::size_t row, std::size_t rows) const
     {
-        const double k = m_s.roll ? static_cast<double>(m_s.samplesPerScreen) - static_cast<double>(rows) + 1.0
-                                        + static_cast<double>(row)
+        const double k = m_s.roll ? static_cast<double>(m_s.samplesPerScreen) - static_cast<double>(rows) + 1.0 +
+                                        static_cast<double>(row)
                                   : static_cast<double>(row);
         return truncated(k * m_xPerRow + 0.5);
     }

@@ -18,7 +18,7 @@ inline constexpr int kStatusInvalidValue = 0x4000000f;
 inline constexpr std::size_t kTypedCharacters = 63;
 
 struct TypedCommit {
-    bool textValue = false;     // a text record: the host stores the text (SetStrChange)
+    bool textValue = false; // a text record: the host stores the text (SetStrChange)
     bool valid = true;
     bool statusChanged = false; // a valid number changed the record's status
     std::string cellText;       // what the value cell shows afterwards

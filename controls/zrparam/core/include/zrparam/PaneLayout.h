@@ -58,8 +58,7 @@ public:
     static SplitterDrag DragAt(int style, int x, const Panes& current);
     // The panes for the splitter moved to (x, y); nothing when the splitter would come 64 pixels
     // or closer to an edge.
-    static std::optional<Panes> Drag(SplitterDrag drag, int style, int x, int y, int cx, int cy,
-                                     const Panes& current);
+    static std::optional<Panes> Drag(SplitterDrag drag, int style, int x, int y, int cx, int cy, const Panes& current);
     // After the button is released: whether the help pane is now too small and closes.
     static bool ClosesHelp(int style, const Panes& current);
     // The cursor a move without a drag shows at x: true for north-south, false for west-east.

@@ -17,7 +17,13 @@ using model::CZRParamData;
 
 // Preset buttons by index (button id - 2000).
 enum PresetButton : int {
-    kMinusCoarse = 0, kMinusMedium = 1, kMinusFine = 2, kReset = 3, kPlusFine = 4, kPlusMedium = 5, kPlusCoarse = 6,
+    kMinusCoarse = 0,
+    kMinusMedium = 1,
+    kMinusFine = 2,
+    kReset = 3,
+    kPlusFine = 4,
+    kPlusMedium = 5,
+    kPlusCoarse = 6,
 };
 inline constexpr int kPresetButtons = 7;
 
@@ -32,12 +38,12 @@ struct PresetResult {
     bool changed = false; // false: the selected alternative lies outside the range's items
     double value = 0.0;
     int alternative = 0;
-    std::string text;     // the value in the record's number format, for the editor
+    std::string text; // the value in the record's number format, for the editor
 };
 
 struct PresetCaptions {
     std::array<std::string, kPresetButtons> captions; // by button index
-    bool resetEnabled = true;                          // not for a write-only node
+    bool resetEnabled = true;                         // not for a write-only node
 };
 
 class StepRules {

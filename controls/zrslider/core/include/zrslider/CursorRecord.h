@@ -17,11 +17,11 @@ struct CursorRecord {
     std::uint64_t span = 0; // |maximum - minimum|
     std::int32_t pixel = 0; // centre of the thumb along the bar
     std::int32_t offset = 0;
-    std::int32_t zoom = 1; // drawn at zoom x pixel + offset
-    std::int32_t clipSide = 0; // rectangular thumb pushed in from the left (-1) or right (1)
+    std::int32_t zoom = 1;             // drawn at zoom x pixel + offset
+    std::int32_t clipSide = 0;         // rectangular thumb pushed in from the left (-1) or right (1)
     std::int32_t explicitPosition = 0; // the host placed the pixel (SetGraphPos)
-    std::int32_t twoArgument = 0; // the pixel came with the value (SetValue2, ChangeRange2)
-    std::uint32_t color = 0; // COLORREF
+    std::int32_t twoArgument = 0;      // the pixel came with the value (SetValue2, ChangeRange2)
+    std::uint32_t color = 0;           // COLORREF
 
     std::uint16_t id() const { return static_cast<std::uint16_t>(idWord & 0xFFFF); }
     bool hidden() const { return (idWord & kHiddenBit) != 0; }

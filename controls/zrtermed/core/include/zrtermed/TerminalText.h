@@ -18,10 +18,10 @@ namespace zrtermed {
 
 class TerminalText {
 public:
-    static constexpr int kMaxLength = 0x7FFF;   // the text never passes this
-    static constexpr int kTrimLength = 0x4000;  // dropped from the front at once
-    static constexpr int kSpare = 1024;         // room kept for the string when deciding to trim
-    static constexpr int kTypingLimit = 32766;  // what the user may type into the box himself
+    static constexpr int kMaxLength = 0x7FFF;  // the text never passes this
+    static constexpr int kTrimLength = 0x4000; // dropped from the front at once
+    static constexpr int kSpare = 1024;        // room kept for the string when deciding to trim
+    static constexpr int kTypingLimit = 32766; // what the user may type into the box himself
 
     // What addString() changed: from `from` on (a position in the text as it is now; -1: nothing)
     // the text may differ from before; `whole`: the front moved too (trimmed), so a view rebuilds
@@ -76,10 +76,7 @@ public:
     int viewLength() const { return length() - m_pairs; }
 
 private:
-    bool pairAt(int i) const
-    {
-        return i >= 0 && i + 1 < length() && m_text[i] == '\r' && m_text[i + 1] == '\n';
-    }
+    bool pairAt(int i) const { return i >= 0 && i + 1 < length() && m_text[i] == '\r' && m_text[i + 1] == '\n'; }
     // Writes one character at i (at most the length: appends), keeping the pair count; false
     // when the same character stood there.
     bool put(int i, char c);
