@@ -30,6 +30,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 class QWidget;
@@ -90,7 +91,8 @@ public:
     plat::LRESULT OnConnectionState(plat::WPARAM finish, plat::LPARAM reason);
     // WM_COMM_COMMAND (event, CommandId) of the frame's own commands.
     plat::LRESULT OnCommCommand(plat::WPARAM event, plat::LPARAM commandId);
-    // WM_COMM_ERROR (event or code, comm_error flags): the box's answer, else 1.
+    // WM_COMM_ERROR (event or code, comm_error flags): the box's answer, else 1. A no-echo or
+    // time-out event is named with the command that got no answer, as the queue noted it.
     plat::LRESULT OnCommError(plat::WPARAM code, plat::LPARAM flags);
     // WM_WAIT_CANCEL (2, cancel tag): undoes the step the please-wait dialog stood for; 1.
     plat::LRESULT OnWaitCancel(plat::WPARAM, plat::LPARAM tag);
@@ -186,6 +188,8 @@ private:
     void onLockReply(int tag);
     void onLockQueryReply(CommandId id);
     void storeAlarmHistory(CommandId id);
+    // The contents of error for a command that got no answer (no echo, or no reply in time).
+    static QString UnansweredText(plat::WPARAM event, const std::string& command);
     void onReadAllDone(int tag, CommandId id);
     bool giveUpOnFailure(plat::WPARAM event, CommandId id, int tag, bool barTag);
     void reportCommandBarFailure(CommandId id, std::intptr_t tag);

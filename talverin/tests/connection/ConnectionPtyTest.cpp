@@ -330,6 +330,18 @@ TEST_F(ConnectionPty, AVanishedDriverIsReportedAtOnceAndAnUnreadableOneAfterTheC
     ASSERT_TRUE(Connect());
 }
 
+// A command that gets no echo: the box names the cause and the command.
+TEST_F(ConnectionPty, ACommandWithoutAnAnswerIsNamedInTheBox)
+{
+    ASSERT_TRUE(Connect());
+    m_boxes.answer(plat::IDOK);
+    m_sim.injectFault(Fault(FaultKind::DropLine).on("KP1").always());
+    frame().Commands().execute(ID_LOCK_DISABLE);
+    ASSERT_TRUE(PumpUntil([&] { return phase() == Phase::Idle && portClosed() && m_boxes.count() == 1; }));
+    EXPECT_EQ(m_boxes.last().text, "Communication error occured.\nCheck the device and re-try.\n\nContents of "
+                                   "error:The driver unit did not echo the command \"KP1\".");
+}
+
 TEST_F(ConnectionPty, LockMenusAndTheThreeSwitchPaths)
 {
     store().m_specialParameters = {"SPD", "ACC"};
