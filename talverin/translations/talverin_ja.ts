@@ -828,6 +828,17 @@ Please wait.</source>
     </message>
 </context>
 <context>
+    <name>talverin::SessionEnd</name>
+    <message>
+        <source>The driver unit could not be read before saving: its latest values and alarm history are not in the file.</source>
+        <translation>保存前にドライバユニットを読み込めませんでした。ドライバユニットの最新の値とアラーム履歴はファイルに含まれていません。</translation>
+    </message>
+    <message>
+        <source>Saved without the driver unit&apos;s data</source>
+        <translation>ドライバユニットのデータなしで保存しました</translation>
+    </message>
+</context>
+<context>
     <name>talverin::DriverConnection</name>
     <message>
         <source>The driver unit did not echo the command.</source>

@@ -147,6 +147,15 @@ public:
     // kEndReplyLimitMs (else it is skipped), then the port closes.
     void EndWithoutQuestions();
     static constexpr plat::DWORD kEndReplyLimitMs = 5000;
+    // Before the save the session's end asks for (the user's Yes at logout), the reads a save
+    // while connected makes first: the channel editor's write-back, all data, then the alarm
+    // history, each waited for here, all within kSessionReadLimitMs. The connection stays (the
+    // logout may still be cancelled). Done: both are in the document; NotRead: the driver could
+    // not be read (the line, the time, a step under way); Refused: the user chose to go on editing
+    // or cancelled a read, which drops the save.
+    enum class SessionRead { Done, NotRead, Refused };
+    SessionRead ReadBeforeSessionSave();
+    static constexpr plat::DWORD kSessionReadLimitMs = 10000;
     // Held while connected when [Setting] QUERYSUSPEND=DENY asks for it.
     const SleepInhibitor& SleepBlock() const { return m_sleepInhibitor; }
 
@@ -190,6 +199,10 @@ private:
     void storeAlarmHistory(CommandId id);
     // The contents of error for a command that got no answer (no echo, or no reply in time).
     static QString UnansweredText(plat::WPARAM event, const std::string& command);
+    // One read of ReadBeforeSessionSave, waited for while `inTime` holds.
+    SessionRead readForSession(int tag, const std::function<bool()>& inTime);
+    // A read of the frame's given up, the connection kept: its command aborted, the mode back.
+    void abandonRead();
     void onReadAllDone(int tag, CommandId id);
     bool giveUpOnFailure(plat::WPARAM event, CommandId id, int tag, bool barTag);
     void reportCommandBarFailure(CommandId id, std::intptr_t tag);
@@ -227,6 +240,7 @@ private:
     bool m_savedModified = false; // the document's modified flag when the port answered
     int m_readAgain = 0;          // a read-all was cancelled or failed while connecting
     std::optional<std::pair<plat::WPARAM, QString>> m_failureContents; // a WM_COMM_ERROR event's reason
+    std::optional<SessionRead> m_sessionRead;                          // how the session's read under way ended
     bool m_markedDifferent = false;  // the driver's identification differs from the document's
     bool m_afterReadAll = false;     // the next finishing pass follows this connection's read-all
     bool m_lineGoneReported = false; // this connection's device went and the user was told

@@ -103,7 +103,8 @@ LRESULT DriverConnection::OnWaitDialog(WPARAM action, LPARAM lParam)
         return m_busyDlg && m_busyDlg->isVisible() ? reinterpret_cast<LRESULT>(m_busyDlg->GetSafeHwnd()) : 0;
     if (action == WaitDialog::Hide) {
         // The read-all before a save keeps its dialog up for the alarm read that follows.
-        if (m_busy == 1 && m_operationTag == ConnectionTag::SaveReadAll)
+        if (m_busy == 1 &&
+            (m_operationTag == ConnectionTag::SaveReadAll || m_operationTag == ConnectionTag::SessionReadAll))
             return 0;
         m_window.setEnabled(true);
         setToolWindowsEnabled(true);
