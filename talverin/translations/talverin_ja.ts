@@ -828,7 +828,34 @@ Please wait.</source>
     </message>
 </context>
 <context>
+    <name>talverin::SessionEnd</name>
+    <message>
+        <source>The driver unit could not be read before saving: its latest values and alarm history are not in the file.</source>
+        <translation>保存前にドライバユニットを読み込めませんでした。ドライバユニットの最新の値とアラーム履歴はファイルに含まれていません。</translation>
+    </message>
+    <message>
+        <source>Saved without the driver unit&apos;s data</source>
+        <translation>ドライバユニットのデータなしで保存しました</translation>
+    </message>
+</context>
+<context>
     <name>talverin::DriverConnection</name>
+    <message>
+        <source>The driver unit did not echo the command.</source>
+        <translation>ドライバユニットからコマンドのエコーがありませんでした。</translation>
+    </message>
+    <message>
+        <source>The driver unit did not echo the command &quot;%1&quot;.</source>
+        <translation>ドライバユニットからコマンド「%1」のエコーがありませんでした。</translation>
+    </message>
+    <message>
+        <source>The driver unit did not reply within the time-out.</source>
+        <translation>ドライバユニットがタイムアウト時間内に応答しませんでした。</translation>
+    </message>
+    <message>
+        <source>The driver unit did not reply to the command &quot;%1&quot; within the time-out.</source>
+        <translation>ドライバユニットがタイムアウト時間内にコマンド「%1」に応答しませんでした。</translation>
+    </message>
     <message>
         <source>Reading all data: the driver unit&apos;s reply did not end (time-out).</source>
         <translation>全データ読み込み: ドライバユニットの応答が終了しませんでした（タイムアウト）。</translation>

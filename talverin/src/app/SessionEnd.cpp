@@ -84,14 +84,36 @@ bool SessionEnd::CommitData(bool interactionAllowed)
             QCoreApplication::translate("CTalverinDoc", "Verify Save"), plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION);
         if (answer == plat::IDCANCEL)
             return false;
-        // The document as the program holds it; a save that fails or is cancelled keeps the
-        // session, and No keeps the changes marked until the program really ends.
-        if (answer == plat::IDYES && (!doc->OnFileSave() || doc->IsModified()))
+        // A save that fails or is cancelled keeps the session, and No keeps the changes marked
+        // until the program really ends.
+        if (answer == plat::IDYES && !saveDocument(*frame, *doc, connected))
             return false;
     }
     if (!m_sessionAnswered) {
         m_sessionAnswered = true;
         qApp->installEventFilter(this);
+    }
+    return true;
+}
+
+bool SessionEnd::saveDocument(CMainFrame& frame, DocumentAccess& doc, bool connected)
+{
+    // While connected as File > Save then saves: the driver's data read into the document first.
+    // The connection stays until the session really ends.
+    DriverConnection::SessionRead read = DriverConnection::SessionRead::Done;
+    if (connected) {
+        read = frame.Connection().ReadBeforeSessionSave();
+        if (read == DriverConnection::SessionRead::Refused)
+            return false;
+    }
+    if (!doc.OnFileSave() || doc.IsModified())
+        return false;
+    // (While the program ends, boxes go to the log.)
+    if (read == DriverConnection::SessionRead::NotRead) {
+        AppMessageBox(frame.GetSafeHwnd(),
+                      tr("The driver unit could not be read before saving: its latest values and alarm history are "
+                         "not in the file."),
+                      tr("Saved without the driver unit's data"), plat::MB_OK | plat::MB_ICONWARNING);
     }
     return true;
 }

@@ -7,8 +7,11 @@
 // kLimitMs; past that it ends at once with status 1 and says so.
 //
 // The session manager's end-of-session request asks the save question as File > Exit does,
-// where the session allows it: Cancel, or a save that did not happen, keeps the session. A close
-// that follows before the user does anything else is the session's: it asks nothing.
+// where the session allows it: Cancel, or a save that did not happen, keeps the session. Yes
+// saves as File > Save does, while connected after reading the driver's data (within
+// DriverConnection::kSessionReadLimitMs; a driver that cannot be read is said to be missing from
+// the file), and keeps the connection. A close that follows before the user does anything else is
+// the session's: it asks nothing.
 //
 // While the program ends, every box goes to the log and is answered as if it were closed.
 #pragma once
@@ -26,6 +29,8 @@
 
 namespace talverin {
 
+class CMainFrame;
+class DocumentAccess;
 class DocumentHost;
 
 class SessionEnd : public QObject {
@@ -57,6 +62,7 @@ private:
         int show(plat::HWND owner, const std::string& text, const std::string& caption, plat::UINT type) override;
     };
 
+    bool saveDocument(CMainFrame& frame, DocumentAccess& doc, bool connected);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void endWhenReady();
     void startWatchdog();

@@ -34,7 +34,7 @@ bool IsReadAllTag(int tag)
 {
     return tag == ConnectionTag::ReadAll || tag == ConnectionTag::ReadAllTerminal ||
            tag == ConnectionTag::ReadAllOscillo || tag == ConnectionTag::SaveReadAll ||
-           tag == ConnectionTag::CloseReadAll;
+           tag == ConnectionTag::CloseReadAll || tag == ConnectionTag::SessionReadAll;
 }
 
 std::string ReadAllCommandText(const std::vector<std::string>& specials, int tag)

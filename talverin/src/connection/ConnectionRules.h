@@ -28,7 +28,9 @@ inline constexpr int SaveAlarmHistory = 40; // "TA/HI" before a save or print
 inline constexpr int SaveReady = 41;        // (both are in; the command runs)
 inline constexpr int CloseReadAll = 42;     // read-all before the program closes
 inline constexpr int CloseReady = 43;
-inline constexpr int CommandBar = 100; // 100-104: the command bar's five buttons
+inline constexpr int SessionReadAll = 44;      // read-all before the save the session's end asks for
+inline constexpr int SessionAlarmHistory = 45; // "TA/HI" after it
+inline constexpr int CommandBar = 100;         // 100-104: the command bar's five buttons
 inline constexpr int CommandBarCount = 5;
 } // namespace ConnectionTag
 
@@ -63,7 +65,8 @@ bool IsHoldingStep(Phase phase);
 // (from the terminal screen it does not).
 bool ConnectReadsAllData(int currentView);
 
-// The frame's read-alls: while connecting, on a screen switch, before a save or print, on closing.
+// The frame's read-alls: while connecting, on a screen switch, before a save or print, on closing,
+// before the session's save.
 bool IsReadAllTag(int tag);
 
 // "?A,?B,TX0\r" for the special parameters A and B ("TX0\r" without any); tag 23 reads "TX0\r" only.

@@ -200,6 +200,7 @@ void DriverConnection::OnConnect()
     m_connectionPhase = Phase::PortOpen;
     setBarState(BarState::Connecting);
     CurrentDriverQueue().resetRetries();
+    CurrentDriverQueue().forgetUnanswered();
 }
 
 void DriverConnection::OnDisconnect()

@@ -30,6 +30,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 class QWidget;
@@ -90,7 +91,8 @@ public:
     plat::LRESULT OnConnectionState(plat::WPARAM finish, plat::LPARAM reason);
     // WM_COMM_COMMAND (event, CommandId) of the frame's own commands.
     plat::LRESULT OnCommCommand(plat::WPARAM event, plat::LPARAM commandId);
-    // WM_COMM_ERROR (event or code, comm_error flags): the box's answer, else 1.
+    // WM_COMM_ERROR (event or code, comm_error flags): the box's answer, else 1. A no-echo or
+    // time-out event is named with the command that got no answer, as the queue noted it.
     plat::LRESULT OnCommError(plat::WPARAM code, plat::LPARAM flags);
     // WM_WAIT_CANCEL (2, cancel tag): undoes the step the please-wait dialog stood for; 1.
     plat::LRESULT OnWaitCancel(plat::WPARAM, plat::LPARAM tag);
@@ -145,6 +147,15 @@ public:
     // kEndReplyLimitMs (else it is skipped), then the port closes.
     void EndWithoutQuestions();
     static constexpr plat::DWORD kEndReplyLimitMs = 5000;
+    // Before the save the session's end asks for (the user's Yes at logout), the reads a save
+    // while connected makes first: the channel editor's write-back, all data, then the alarm
+    // history, each waited for here, all within kSessionReadLimitMs. The connection stays (the
+    // logout may still be cancelled). Done: both are in the document; NotRead: the driver could
+    // not be read (the line, the time, a step under way); Refused: the user chose to go on editing
+    // or cancelled a read, which drops the save.
+    enum class SessionRead { Done, NotRead, Refused };
+    SessionRead ReadBeforeSessionSave();
+    static constexpr plat::DWORD kSessionReadLimitMs = 10000;
     // Held while connected when [Setting] QUERYSUSPEND=DENY asks for it.
     const SleepInhibitor& SleepBlock() const { return m_sleepInhibitor; }
 
@@ -186,6 +197,12 @@ private:
     void onLockReply(int tag);
     void onLockQueryReply(CommandId id);
     void storeAlarmHistory(CommandId id);
+    // The contents of error for a command that got no answer (no echo, or no reply in time).
+    static QString UnansweredText(plat::WPARAM event, const std::string& command);
+    // One read of ReadBeforeSessionSave, waited for while `inTime` holds.
+    SessionRead readForSession(int tag, const std::function<bool()>& inTime);
+    // A read of the frame's given up, the connection kept: its command aborted, the mode back.
+    void abandonRead();
     void onReadAllDone(int tag, CommandId id);
     bool giveUpOnFailure(plat::WPARAM event, CommandId id, int tag, bool barTag);
     void reportCommandBarFailure(CommandId id, std::intptr_t tag);
@@ -223,6 +240,7 @@ private:
     bool m_savedModified = false; // the document's modified flag when the port answered
     int m_readAgain = 0;          // a read-all was cancelled or failed while connecting
     std::optional<std::pair<plat::WPARAM, QString>> m_failureContents; // a WM_COMM_ERROR event's reason
+    std::optional<SessionRead> m_sessionRead;                          // how the session's read under way ended
     bool m_markedDifferent = false;  // the driver's identification differs from the document's
     bool m_afterReadAll = false;     // the next finishing pass follows this connection's read-all
     bool m_lineGoneReported = false; // this connection's device went and the user was told

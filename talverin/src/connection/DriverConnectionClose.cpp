@@ -20,6 +20,8 @@
 #include <platform/qt/pump.h>
 #include <zrcomm/zrcomm_api.h>
 
+#include <functional>
+
 namespace talverin {
 
 bool DriverConnection::CloseConnection()
@@ -149,6 +151,49 @@ void DriverConnection::EndWithoutQuestions()
     }
     if (m_connectionPhase != Phase::Idle)
         tearDown();
+}
+
+DriverConnection::SessionRead DriverConnection::ReadBeforeSessionSave()
+{
+    const std::uint64_t start = plat::GetTickCount64();
+    const std::function<bool()> inTime = [start] { return plat::GetTickCount64() - start < kSessionReadLimitMs; };
+    // A switch step, another read or a capture holds the line now.
+    const CViewBase* scope = m_host.GetView(VIEW_OSCILLO);
+    if (!IsConnected() || m_connectionPhase != Phase::Connected || m_busy || IsTransferDialogOpen() ||
+        (scope && IsCaptureRunning(scope->CaptureState())))
+        return SessionRead::NotRead;
+    // The screens' own waits end with the limit too.
+    model::ScopedQueueWatch watch(inTime);
+    if (currentView() == VIEW_CHANNEL) {
+        CViewBase* channel = m_host.GetView(VIEW_CHANNEL);
+        if (channel && channel->WriteBack(1) < 0)
+            return IsConnected() ? SessionRead::Refused : SessionRead::NotRead;
+    }
+    SessionRead read = readForSession(ConnectionTag::SessionReadAll, inTime);
+    if (read == SessionRead::Done)
+        read = readForSession(ConnectionTag::SessionAlarmHistory, inTime);
+    hideWait();
+    return read;
+}
+
+DriverConnection::SessionRead DriverConnection::readForSession(int tag, const std::function<bool()>& inTime)
+{
+    if (!inTime() || !IsConnected())
+        return SessionRead::NotRead;
+    m_sessionRead.reset();
+    const CommandId id = tag == ConnectionTag::SessionReadAll ? ReadAllData(tag, true) : ReadAlarmHistory(tag, false);
+    if (!id)
+        return SessionRead::NotRead;
+    while (!m_sessionRead && m_operationTag == tag && IsConnected() && inTime() && !m_host.IsDestroyed()) {
+        if (plat::qt::PumpAllPending() == 0)
+            plat::Sleep(10);
+    }
+    if (m_sessionRead)
+        return *m_sessionRead;
+    // Out of time, or the line failed under it: what the document holds is saved.
+    if (m_operationTag == tag)
+        abandonRead();
+    return SessionRead::NotRead;
 }
 
 void DriverConnection::Shutdown()

@@ -132,6 +132,14 @@ LRESULT DriverConnection::OnCommCommand(WPARAM event, LPARAM commandId)
         m_operationTag = ConnectionTag::SaveReady;
         plat::PostMessage(m_host.GetSafeHwnd(), plat::WM_COMMAND, m_repostCommand, 0);
         break;
+    case ConnectionTag::SessionAlarmHistory:
+        storeAlarmHistory(id);
+        m_busy = 0;
+        CurrentDriverQueue().removeCommand(id);
+        m_operationTag = 0;
+        restoreCommandMode();
+        m_sessionRead = SessionRead::Done;
+        break;
     default: CurrentDriverQueue().removeCommand(id); break;
     }
     return 0;
@@ -285,6 +293,12 @@ void DriverConnection::onReadAllDone(int tag, CommandId id)
         restoreCommandMode();
         plat::PostMessage(m_host.GetSafeHwnd(), plat::WM_COMMAND, ID_APP_EXIT, 0);
         break;
+    case ConnectionTag::SessionReadAll:
+        m_operationTag = 0;
+        restoreCommandMode();
+        // A reply that would not load leaves the document without the driver's values.
+        m_sessionRead = m_app.m_dataFile.m_dataReceivedFlag == 1 ? SessionRead::Done : SessionRead::NotRead;
+        break;
     default: break;
     }
 }
@@ -419,19 +433,28 @@ LRESULT DriverConnection::OnWaitCancel(WPARAM, LPARAM tag)
         m_host.SwitchView(VIEW_OSCILLO);
         hideWait();
         break;
+    case ConnectionTag::SessionReadAll:
+    case ConnectionTag::SessionAlarmHistory:
+        // As Cancel of a save's read: no save.
+        m_sessionRead = SessionRead::Refused;
+        abandonRead();
+        break;
     case ConnectionTag::AlarmHistory:
     case ConnectionTag::SaveReadAll:
     case ConnectionTag::SaveAlarmHistory:
-    case ConnectionTag::CloseReadAll:
-        CurrentDriverQueue().abortCommand(m_runningCommand);
-        m_busy = 0;
-        m_operationTag = 0;
-        restoreCommandMode();
-        m_window.setEnabled(true);
-        break;
+    case ConnectionTag::CloseReadAll: abandonRead(); break;
     default: break;
     }
     return 1;
+}
+
+void DriverConnection::abandonRead()
+{
+    CurrentDriverQueue().abortCommand(m_runningCommand);
+    m_busy = 0;
+    m_operationTag = 0;
+    restoreCommandMode();
+    m_window.setEnabled(true);
 }
 
 // ---- Save and Print while connected -------------------------------------------------------------

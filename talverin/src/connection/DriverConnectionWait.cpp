@@ -103,7 +103,8 @@ LRESULT DriverConnection::OnWaitDialog(WPARAM action, LPARAM lParam)
         return m_busyDlg && m_busyDlg->isVisible() ? reinterpret_cast<LRESULT>(m_busyDlg->GetSafeHwnd()) : 0;
     if (action == WaitDialog::Hide) {
         // The read-all before a save keeps its dialog up for the alarm read that follows.
-        if (m_busy == 1 && m_operationTag == ConnectionTag::SaveReadAll)
+        if (m_busy == 1 &&
+            (m_operationTag == ConnectionTag::SaveReadAll || m_operationTag == ConnectionTag::SessionReadAll))
             return 0;
         m_window.setEnabled(true);
         setToolWindowsEnabled(true);
@@ -143,6 +144,16 @@ LRESULT DriverConnection::OnWaitDialog(WPARAM action, LPARAM lParam)
 
 // ---- Error reports ------------------------------------------------------------------------------
 
+QString DriverConnection::UnansweredText(plat::WPARAM event, const std::string& command)
+{
+    const QString name = QString::fromStdString(command);
+    if (event == COMM_EVENT_NO_ECHO)
+        return name.isEmpty() ? tr("The driver unit did not echo the command.")
+                              : tr("The driver unit did not echo the command \"%1\".").arg(name);
+    return name.isEmpty() ? tr("The driver unit did not reply within the time-out.")
+                          : tr("The driver unit did not reply to the command \"%1\" within the time-out.").arg(name);
+}
+
 LRESULT DriverConnection::OnCommError(WPARAM code, LPARAM flags)
 {
     // While the device is gone every window's failure is that one: the user hears of it once.
@@ -176,10 +187,19 @@ LRESULT DriverConnection::OnCommError(WPARAM code, LPARAM flags)
                    errorText(static_cast<std::uint32_t>(flags));
             title = tr("Baud rate set error");
         } else {
-            const bool named = m_failureContents && m_failureContents->first == code;
+            // The reason its sender named, else the code's own text, else for a command that got
+            // no answer the cause and, where known, the command.
+            const std::optional<Unanswered> unanswered = CurrentDriverQueue().takeUnanswered(code);
+            QString contents;
+            if (m_failureContents && m_failureContents->first == code)
+                contents = m_failureContents->second;
+            else
+                contents =
+                    QString::fromStdString(model::GetCommErrorText(static_cast<std::uint32_t>(code), m_app.m_language));
+            if (contents.isEmpty() && (code == COMM_EVENT_NO_ECHO || code == COMM_EVENT_TIMEOUT))
+                contents = UnansweredText(code, unanswered ? unanswered->command : std::string());
             text = tr("Communication error occured.\nCheck the device and re-try.") +
-                   (named ? tr("\n\nContents of error:") + m_failureContents->second
-                          : errorText(static_cast<std::uint32_t>(code)));
+                   (contents.isEmpty() ? QString() : tr("\n\nContents of error:") + contents);
             title = tr("Communication error");
         }
         m_failureContents.reset();

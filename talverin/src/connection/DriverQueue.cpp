@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace talverin {
@@ -28,7 +29,24 @@ std::uint32_t Completion::failure() const
 
 Completion DriverQueue::completion(plat::WPARAM event, CommandId id)
 {
-    return Completion{event, id, commandTag(id), commandState(id)};
+    const Completion done{event, id, commandTag(id), commandState(id)};
+    if (event == COMM_EVENT_NO_ECHO || event == COMM_EVENT_TIMEOUT) {
+        // Read now: whoever gives the command up removes it before the user is told.
+        std::string line = commandLine(id, kUnansweredLineLimit);
+        line.resize(std::min(line.size(), line.find_first_of("\r\n")));
+        m_unanswered = Unanswered{event, id, std::move(line)};
+    } else if (done.completed() && m_unanswered && m_unanswered->id == id) {
+        m_unanswered.reset();
+    }
+    return done;
+}
+
+std::optional<Unanswered> DriverQueue::takeUnanswered(plat::WPARAM event)
+{
+    std::optional<Unanswered> taken = std::exchange(m_unanswered, std::nullopt);
+    if (taken && taken->event != event)
+        taken.reset();
+    return taken;
 }
 
 bool DriverQueue::retry(CommandId id, RetryPolicy policy)

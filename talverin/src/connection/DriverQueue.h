@@ -61,6 +61,13 @@ struct Completion {
     std::uint32_t failure() const;
 };
 
+// A command that got no answer: no echo, or no reply within the time-out.
+struct Unanswered {
+    plat::WPARAM event = 0; // COMM_EVENT_NO_ECHO or COMM_EVENT_TIMEOUT
+    CommandId id = 0;
+    std::string command; // its first line, without the CR
+};
+
 class DriverQueue {
 public:
     virtual ~DriverQueue() = default;
@@ -120,8 +127,12 @@ public:
     // The whole reply, empty when it cannot be read.
     std::string reply(CommandId id) { return replyText(id, kReplyHint).value_or(std::string()); }
 
-    // The event's record, read once.
+    // The event's record, read once. A no-echo or time-out event also notes its command as the
+    // last one that got no answer, until that command completes after all.
     Completion completion(plat::WPARAM event, CommandId id);
+    // The last command that got no answer with this event, taken (none when the last was another).
+    std::optional<Unanswered> takeUnanswered(plat::WPARAM event);
+    void forgetUnanswered() { m_unanswered.reset(); }
 
     // A failed transport: resumed under the policy (true), or given up (false). The count is
     // shared by every handler; a completion starts it again.
@@ -145,9 +156,12 @@ public:
 
     static constexpr int kRetryLimit = 3;
     static constexpr unsigned kReplyHint = 10240;
+    // How much of an unanswered command's first line is kept for the user.
+    static constexpr unsigned kUnansweredLineLimit = 256;
 
 private:
     int m_retries = 0;
+    std::optional<Unanswered> m_unanswered;
 };
 
 // ZRComm_GetReceiveCommandText's "did not fit" rule applied: `read(buffer, size)` returns what

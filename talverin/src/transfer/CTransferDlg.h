@@ -7,6 +7,8 @@
 // CTransferDlg.cpp: the looks, the inputs, Browse and the port; CTransferDlgRun.cpp: the run.
 #pragma once
 
+#include "transfer/TransferRules.h"
+
 #include <platform/types.h>
 #include <zrcomm/zrcomm.h>
 
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -135,6 +138,8 @@ private:
     void finishUpload(CommandId id, const std::string& reply);
     bool writeUploadFile(const std::string& reply);
     void addError(std::uint32_t code);
+    // The command of the send list in flight ended (failed: refused, or never completed).
+    void noteEnded(bool failed);
     bool withdrawChannelProgram(CommandId id);
     void finishChannelClear(const Completion& done);
     // The run ends with the frame's error box and disconnection for `reason` (an event or a code).
@@ -170,6 +175,10 @@ private:
     CommandId m_lockCommand = 0; // the lock restore a Cancel queues
     std::vector<std::string> m_sendList;
     std::vector<ErrorRecord> m_errors;
+    // A download of the current data: what it did to the driver's channels, whose write states
+    // follow it when the run ends, and the command of the send list in flight.
+    std::optional<ChannelWriteLog> m_channelLog;
+    std::string m_inFlight;
     bool m_columnsMade = false;
 
     QLabel* m_instruction = nullptr;

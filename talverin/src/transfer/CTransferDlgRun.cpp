@@ -86,6 +86,8 @@ void CTransferDlg::OnOK()
         m_finishedResult = 0;
         m_finalResult = 0;
         m_resendStep = kNoResend;
+        m_channelLog.reset();
+        m_inFlight.clear();
         if (!checkInputs())
             return;
         m_specialFlag = !m_special->isHidden() && m_special->isChecked();
@@ -150,6 +152,7 @@ void CTransferDlg::startConnected()
             return;
         }
         m_sendList = BuildDataSendList(store, m_specialFlag);
+        m_channelLog.emplace();
     } else {
         std::string bytes;
         if (!checkDocumentFile(true, &bytes))
@@ -231,7 +234,9 @@ void CTransferDlg::sendFrom(std::size_t position)
     m_blockStart = position;
     m_blockFlag = block.block;
     m_nextRecord = block.next;
+    m_inFlight = block.text;
     if (!queue(block.text, static_cast<std::intptr_t>(block.next), commandTitle())) {
+        m_inFlight.clear(); // it never reached the line
         disconnectRun(-1);
         return;
     }
@@ -353,6 +358,7 @@ plat::LRESULT CTransferDlg::onCommCommand(plat::WPARAM event, CommandId id)
     }
     if (code != 0)
         addError(code);
+    noteEnded(code != 0);
     CurrentDriverQueue().removeCommand(id);
     m_currentCommand = 0;
     sendFrom(m_nextRecord);
@@ -410,6 +416,13 @@ void CTransferDlg::addError(std::uint32_t code)
             text.resize(cr + 1);
     }
     m_errors.push_back({std::move(text), code});
+}
+
+void CTransferDlg::noteEnded(bool failed)
+{
+    if (m_channelLog && !m_inFlight.empty())
+        m_channelLog->Ended(m_inFlight, failed);
+    m_inFlight.clear();
 }
 
 void CTransferDlg::finishUpload(CommandId id, const std::string& reply)
@@ -559,6 +572,13 @@ void CTransferDlg::endRun(int result)
     m_runState = kFinished;
     if (result == 2)
         CurrentDriverQueue().removeCommand(-1);
+    if (m_channelLog) {
+        // A command cut off by a cancel or a failed line may have left its channel half written.
+        noteEnded(true);
+        // The channel editor then writes, and a connection's read keeps, only what the driver lacks.
+        ApplyChannelWriteStates(m_app.m_dataFile, *m_channelLog);
+        m_channelLog.reset();
+    }
     m_app.m_transferRunning = 1;
     showEndLook(result);
 }

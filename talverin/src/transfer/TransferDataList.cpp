@@ -31,7 +31,48 @@ void AppendTextLines(std::vector<std::string>& records, std::string_view text)
     }
 }
 
+// The first (or last) line of the text that is not empty once trimmed.
+std::string_view EdgeLine(std::string_view text, bool last)
+{
+    std::string_view found;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = plat::TrimView(text.substr(start, end - start));
+        if (!line.empty()) {
+            found = line;
+            if (!last)
+                break;
+        }
+        start = end + 1;
+    }
+    return found;
+}
+
 } // namespace
+
+void AddLockRecords(std::vector<std::string>& records, std::string_view header, std::string_view footer)
+{
+    if (!plat::StartsWithNoCase(EdgeLine(header, false), "KP1"))
+        records.insert(records.begin(), "KP1\r");
+    if (!plat::StartsWithNoCase(EdgeLine(footer, true), "KP0"))
+        records.emplace_back("KP0\r");
+}
+
+void ApplyChannelWriteStates(model::CDataFile& store, const ChannelWriteLog& log)
+{
+    model::SharedLock lock(store.GetDataMutex());
+    model::CDataFile::ChannelArray* channels = store.GetChannelArray();
+    for (int channel = 0; channels && channel < static_cast<int>(channels->size()); ++channel) {
+        model::CChannelProgram* program = (*channels)[static_cast<std::size_t>(channel)].get();
+        if (!program)
+            continue;
+        if (const std::optional<int> state = log.WriteState(channel, !program->m_lines.empty()))
+            program->m_currentLine = *state;
+    }
+}
 
 ParameterNameOf StoreParameterNameOf(model::CDataFile& store)
 {
@@ -99,6 +140,7 @@ std::vector<std::string> BuildDataSendList(model::CDataFile& store, bool withSpe
         }
     }
     AppendTextLines(records, store.m_definitionFooter);
+    AddLockRecords(records, store.m_definitionHeader, store.m_definitionFooter);
     return records;
 }
 

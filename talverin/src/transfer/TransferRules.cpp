@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 namespace talverin {
 
@@ -166,6 +167,45 @@ std::string ChannelClearCommand(std::string_view command)
     if (!IsBlockHeader(header) || plat::ToUpperAscii(header.substr(0, 2)) != "CH")
         return {};
     return "CC" + std::string(header.substr(2));
+}
+
+int ProgramChannel(std::string_view command)
+{
+    if (ChannelClearCommand(command).empty())
+        return -1;
+    int channel = -1;
+    const std::string_view digits = command.substr(2, command.find('\r') - 2);
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), channel);
+    return error == std::errc() && end == digits.data() + digits.size() && channel <= 255 ? channel : -1;
+}
+
+void ChannelWriteLog::Ended(std::string_view command, bool failed)
+{
+    if (plat::EqualsNoCase(WithoutCr(command), "CC/AL")) {
+        m_cleared = m_cleared || !failed;
+        return;
+    }
+    const int channel = ProgramChannel(command);
+    if (channel >= 0)
+        m_outcome[static_cast<std::size_t>(channel)] = failed ? kFailed : kWritten;
+}
+
+std::optional<int> ChannelWriteLog::WriteState(int channel, bool hasLines) const
+{
+    if (channel < 0 || channel >= static_cast<int>(m_outcome.size()))
+        return std::nullopt;
+    // Emptied by the clear, and nothing of an empty program can have gone in since.
+    if (m_cleared && !hasLines)
+        return 0;
+    switch (m_outcome[static_cast<std::size_t>(channel)]) {
+    // Lines go after what the channel holds: in step only in a cleared driver.
+    case kWritten: return m_cleared ? 0 : -1;
+    case kFailed: return -1;
+    case kNotSent: break;
+    }
+    if (m_cleared)
+        return -1;
+    return std::nullopt;
 }
 
 std::uint32_t ClassifyReply(std::string_view reply, bool blockFlag)

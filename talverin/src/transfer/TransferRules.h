@@ -1,11 +1,14 @@
 // The upload/download dialog's rules that need neither a window nor the line: the send list of a
-// file, the special parameters left out of it, the grouping of block records into one command,
-// the reading of the driver's refusals in a reply, the text an upload writes to a file, the
-// caption, the file-name check and the special check box's label.
+// file and the special parameters left out of it, the lock records around the current data and
+// the write states its channels get from a download, the grouping of block records into one
+// command, the reading of the driver's refusals in a reply, the text an upload writes to a file,
+// the caption, the file-name check and the special check box's label.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +34,35 @@ std::vector<std::string> BuildFileSendList(std::string_view bytes, bool document
 // transferable parameter with a positive sequence number, in parameter-list order; a lone CR;
 // "CC/AL" and the 256 channels ("CH<n>\r\r" for an empty one); a lone CR; "PI/CL" and the input
 // pins' set commands, "PO/CL" and the output pins' (as documents carry them, so the driver drops
-// outputs the data leaves unassigned); the data footer's lines.
+// outputs the data leaves unassigned); the data footer's lines; all of it between the lock
+// records of AddLockRecords.
 std::vector<std::string> BuildDataSendList(model::CDataFile& store, bool withSpecials);
+
+// A download of the current data opens the driver's password lock first and closes it last, as a
+// document's does: "KP1\r" goes first unless the data header's first non-empty line already
+// begins with "KP1", "KP0\r" last unless the data footer's last non-empty line begins with "KP0"
+// (any case; blanks around a line do not count). The header and footer stay as they are: an
+// upload finds the data by the header.
+void AddLockRecords(std::vector<std::string>& records, std::string_view header, std::string_view footer);
+
+// What a download of the current data did to the driver's channel programs, and the write state
+// each channel gets from it: 0 when the driver holds just the document's program, -1 when it may
+// hold another (refused, cut off, or cleared and not written again), none when the driver's
+// channel is as it was before the run.
+class ChannelWriteLog {
+public:
+    // A command of the send list ended; `failed`: it got an error record or never completed.
+    void Ended(std::string_view command, bool failed);
+    std::optional<int> WriteState(int channel, bool hasLines) const;
+
+private:
+    enum Outcome : signed char { kNotSent = 0, kWritten = 1, kFailed = 2 };
+    std::array<Outcome, 256> m_outcome{};
+    bool m_cleared = false; // "CC/AL" went through: every channel of the driver is empty
+};
+
+// Gives every channel of the store the write state the log has for it.
+void ApplyChannelWriteStates(model::CDataFile& store, const ChannelWriteLog& log);
 
 // The parameter name of a record line (the data store's reading of it), empty when none.
 using ParameterNameOf = std::function<std::string(std::string_view line)>;
@@ -67,6 +97,10 @@ SendBlock NextSendBlock(const std::vector<std::string>& records, std::size_t pos
 // program's lines to what the channel holds, so a program sent again after a failure must find
 // its channel cleared or it stores the lines the first try got through twice.
 std::string ChannelClearCommand(std::string_view command);
+
+// The channel a channel program command writes: the number of its first line "CH<n>" (any case),
+// -1 for any other command or a number outside 0-255.
+int ProgramChannel(std::string_view command);
 
 // The driver's refusal a completed command's reply holds: the code of the first row of the reply
 // table whose text occurs in it, replaced by 0x4000000b (not supported) when a '?' says so: any

@@ -330,6 +330,18 @@ TEST_F(ConnectionPty, AVanishedDriverIsReportedAtOnceAndAnUnreadableOneAfterTheC
     ASSERT_TRUE(Connect());
 }
 
+// A command that gets no echo: the box names the cause and the command.
+TEST_F(ConnectionPty, ACommandWithoutAnAnswerIsNamedInTheBox)
+{
+    ASSERT_TRUE(Connect());
+    m_boxes.answer(plat::IDOK);
+    m_sim.injectFault(Fault(FaultKind::DropLine).on("KP1").always());
+    frame().Commands().execute(ID_LOCK_DISABLE);
+    ASSERT_TRUE(PumpUntil([&] { return phase() == Phase::Idle && portClosed() && m_boxes.count() == 1; }));
+    EXPECT_EQ(m_boxes.last().text, "Communication error occured.\nCheck the device and re-try.\n\nContents of "
+                                   "error:The driver unit did not echo the command \"KP1\".");
+}
+
 TEST_F(ConnectionPty, LockMenusAndTheThreeSwitchPaths)
 {
     store().m_specialParameters = {"SPD", "ACC"};
@@ -677,8 +689,19 @@ TEST_F(ConnectionPty, TheSessionEndAsksTheSaveQuestionAsExitDoes)
     m_boxes.answer(plat::IDCANCEL);
     EXPECT_FALSE(frame().close());
 
-    // Connected: the close question's wording; the close after it ends the connection unasked.
+    // Connected, Yes: the driver's data is read first, as File > Save reads it, and the line stays.
     ASSERT_TRUE(Connect());
+    ASSERT_TRUE(m_model.setValue("SPD", "1234"));
+    doc().SetModifiedFlag(true);
+    m_boxes.answer(plat::IDYES);
+    AcceptComment();
+    const std::size_t yes = Wire().size();
+    EXPECT_TRUE(session.CommitData(true));
+    EXPECT_EQ(WireSince(yes), (std::vector<std::string>{"TX0", "TA/HI"}));
+    EXPECT_NE(apptest::ReadText(path).find("\nSPD1234\n"), std::string::npos);
+    EXPECT_EQ(phase(), Phase::Connected);
+
+    // Connected: the close question's wording; the close after it ends the connection unasked.
     doc().SetModifiedFlag(true);
     m_boxes.clear();
     m_boxes.answer(plat::IDNO);
@@ -707,6 +730,27 @@ TEST_F(ConnectionPtyOnTheTestClock, ASignalWithASilentDriverSkipsTheAlarmRead)
     EXPECT_GE(m_clock.tickCount64() - before, DriverConnection::kEndReplyLimitMs);
     EXPECT_LT(m_clock.tickCount64() - before, 10000u);
     EXPECT_EQ(m_boxes.count(), 0u);
+}
+
+// The session's Yes with a driver that cannot be read in time: what the program held, and a box.
+TEST_F(ConnectionPtyOnTheTestClock, TheSessionsSaveWithASilentDriverSaysWhatTheFileLacks)
+{
+    const std::string path = m_folder.file("session.zrd");
+    ASSERT_TRUE(Connect());
+    store().FindParameter("SPD")->m_currentValue = 1234;
+    m_sim.injectFault(Fault(FaultKind::Silence).on("TX0").always());
+    doc().SetModifiedFlag(true);
+    m_boxes.answer(plat::IDYES).answer(plat::IDOK);
+    m_files.accept(path);
+    AcceptComment();
+    const std::uint64_t before = m_clock.tickCount64();
+    EXPECT_TRUE(app().Session()->CommitData(true));
+    EXPECT_GE(m_clock.tickCount64() - before, DriverConnection::kSessionReadLimitMs);
+    EXPECT_NE(apptest::ReadText(path).find("\nSPD1234\n"), std::string::npos);
+    EXPECT_EQ(m_boxes.last().caption + "|" + m_boxes.last().text,
+              "Saved without the driver unit's data|The driver unit could not be read before saving: its latest "
+              "values and alarm history are not in the file.");
+    EXPECT_FALSE(doc().IsModified() || frame().Connection().IsBusy() || !frame().isEnabled());
 }
 
 // [Setting] QUERYSUSPEND=DENY holds the login manager's sleep inhibitor while connected; without a

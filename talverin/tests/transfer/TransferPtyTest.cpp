@@ -261,6 +261,41 @@ TEST_F(TransferPty, UploadsToAFileAndIntoTheCurrentDocumentThenDownloadsItBack)
     });
 }
 
+// Driver A's data into the document, then into driver B locked at power-up: every value is stored,
+// and the channels are in step after it, so the next connection names none and writes none.
+TEST_F(TransferPty, CurrentDataGoesIntoALockedDriverAndLeavesItsChannelsInStep)
+{
+    ASSERT_TRUE(m_model.loadState(kSample));
+    const std::string expected = m_model.dumpText();
+    const auto runCurrent = [&](plat::UINT command) {
+        RunDialog(command, [&](CTransferDlg& t) {
+            Control<QCheckBox>(t, CTransferDlg::IDC_CURRENT)->setChecked(true);
+            ASSERT_TRUE(Run(t));
+            EXPECT_TRUE(t.FinishedResult() == 1 && t.Errors().empty()) << t.Errors().size() << " errors";
+            t.OnRunningButton();
+        });
+    };
+    runCurrent(ID_UPLOAD);
+    store().GetChannelProgram(7)->m_currentLine = -1; // as a write refused by a locked driver leaves it
+    m_model.factoryReset();
+    const std::size_t from = Wire().size();
+    runCurrent(ID_DOWNLOAD);
+    EXPECT_EQ(WireSince(from).at(1), "KP1");
+    EXPECT_EQ(m_model.dumpText(), expected);
+    EXPECT_TRUE(m_model.locked());
+
+    ASSERT_TRUE(frame().SwitchView(VIEW_CHANNEL));
+    m_boxes.answer(plat::IDNO);
+    doc().SetModifiedFlag(true);
+    const std::size_t connected = Wire().size();
+    frame().Commands().execute(ID_CONNECT);
+    ASSERT_TRUE(PumpUntil(
+        [&] { return frame().Connection().m_connectionPhase == Phase::Connected && ZRComm_GetCommandCount(1) == 0; }));
+    EXPECT_EQ(m_boxes.last().text, "Connecting will clear current changes.\nsave changes to 'NewDocument'?");
+    for (const std::string& line : WireSince(connected))
+        EXPECT_TRUE(line.rfind("CC", 0) != 0 && line.rfind("CH", 0) != 0) << line;
+}
+
 TEST_F(TransferPty, CancelRestoresTheLockAndAStoppedDriverEndsWithAnError)
 {
     m_sim.injectFault(Fault(FaultKind::PromptDelay).on("ACC50").after(std::chrono::milliseconds(2000)));

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <tuple>
 
 using namespace talverin;
 using Records = std::vector<std::string>;
@@ -56,6 +57,35 @@ TEST(TransferRules, SpecialsLeaveOnlyTheParameterPart)
     Records kept = records;
     RemoveSpecialRecords(kept, {}, NameOf);
     EXPECT_EQ(kept, records);
+}
+
+TEST(TransferRules, CurrentDataOpensTheLockUnlessItsHeaderAndFooterDo)
+{
+    const std::vector<std::tuple<std::string, std::string, Records>> cases = {
+        {"MM0", "", {"KP1\r", "MM0\r", "KP0\r"}},
+        {"\n kp1 \nMM0", "END\n kP0\n\n", {"MM0\r"}},
+        {"MM0\nKP1", "KP0\nEND", {"KP1\r", "MM0\r", "KP0\r"}}, // only the first and the last line count
+    };
+    for (const auto& [header, footer, expected] : cases) {
+        Records records = {"MM0\r"};
+        AddLockRecords(records, header, footer);
+        EXPECT_EQ(records, expected) << header;
+    }
+}
+
+TEST(TransferRules, ChannelWriteStatesFollowWhatTheDriverWasSent)
+{
+    // Channel 1 written, 2 refused, 3 (no lines) and 4 never sent: after the clear, or with it refused.
+    using States = std::vector<std::optional<int>>;
+    for (const bool cleared : {true, false}) {
+        ChannelWriteLog log;
+        log.Ended("cc/al\r", !cleared);
+        log.Ended("CH1\rJMP10\r\r", false);
+        log.Ended("ch2\rXYZ\r\r", true);
+        EXPECT_EQ((States{log.WriteState(1, true), log.WriteState(2, true), log.WriteState(3, false),
+                          log.WriteState(4, true)}),
+                  (cleared ? States{0, -1, 0, -1} : States{-1, -1, std::nullopt, std::nullopt}));
+    }
 }
 
 TEST(TransferRules, OnlyBareHeadersOpenBlocks)
