@@ -20,7 +20,7 @@ namespace {
 constexpr int kSide = 641;
 constexpr int kRows = 100000;
 
-struct Rows : zroscillo::SampleSource {
+struct Rows : ctl::zroscillo::SampleSource {
     std::vector<model::CaptureSample> rows;
     void withRows(const std::function<void(std::span<const model::CaptureSample>)>& draw) override { draw(rows); }
 };
@@ -44,10 +44,10 @@ Rows& samples()
     return r;
 }
 
-zroscillo::ScopeModel& scope()
+ctl::zroscillo::ScopeModel& scope()
 {
-    static zroscillo::ScopeModel m = [] {
-        zroscillo::ScopeModel s;
+    static ctl::zroscillo::ScopeModel m = [] {
+        ctl::zroscillo::ScopeModel s;
         s.bitmapWidth = kSide;
         s.samplesPerScreen = kRows;
         const std::uint32_t colors[] = {0x0000FF, 0x00FF00, 0xFF6060, 0x00FFFF};
@@ -103,13 +103,13 @@ void BM_PolylineOfEveryRow(benchmark::State& state)
     const Rows& r = samples();
     std::vector<QPolygon> lines(4);
     for (int c = 0; c < 4; ++c) {
-        zroscillo::TraceSettings s;
+        ctl::zroscillo::TraceSettings s;
         s.bitmapWidth = kSide;
         s.height = kSide;
         s.samplesPerScreen = kRows;
         s.scale = 0.5;
         s.zeroPosition = -6000 + 3000 * (c + 1);
-        const zroscillo::TraceMapper m(s);
+        const ctl::zroscillo::TraceMapper m(s);
         for (int i = 0; i < kRows; ++i)
             lines[static_cast<std::size_t>(c)]
                 << QPoint(static_cast<int>(m.x(static_cast<std::size_t>(i), kRows)),

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace zrcn2;
+using namespace ctl::zrcn2;
 using Box = PinRowModel::Box;
 
 namespace {

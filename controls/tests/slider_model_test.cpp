@@ -6,9 +6,9 @@
 
 #include <limits>
 
-using zrslider::EventKind;
-using zrslider::SliderEvent;
-using zrslider::SliderModel;
+using ctl::zrslider::EventKind;
+using ctl::zrslider::SliderEvent;
+using ctl::zrslider::SliderModel;
 
 namespace {
 
@@ -22,7 +22,7 @@ struct Bar {
     {
         model.setClientSize(w, h);
         model.setVertical(vertical);
-        model.setArrow(vertical ? zrslider::kArrowRight : zrslider::kArrowDown);
+        model.setArrow(vertical ? ctl::zrslider::kArrowRight : ctl::zrslider::kArrowDown);
         model.setSink([this](const SliderEvent& e) { events.push_back(e); });
     }
 };
@@ -86,13 +86,13 @@ TEST(SliderModelTest, ClickStepsTheOneFreeCursorByATenth)
         std::int64_t after;
     };
     const Case cases[] = {
-        {"right of the thumb adds", zrslider::kArrowDown, 50, 150, 60},
-        {"left of the thumb subtracts", zrslider::kArrowDown, 50, 40, 40},
-        {"held at the maximum", zrslider::kArrowDown, 95, 215, 100},
+        {"right of the thumb adds", ctl::zrslider::kArrowDown, 50, 150, 60},
+        {"left of the thumb subtracts", ctl::zrslider::kArrowDown, 50, 40, 40},
+        {"held at the maximum", ctl::zrslider::kArrowDown, 95, 215, 100},
         // The step would carry the thumb past the click: the click point is taken.
-        {"past the click adds to the click", zrslider::kArrowDown, 50, 122, 56},
-        {"past the click subtracts to the click", zrslider::kArrowDown, 50, 95, 42},
-        {"rectangle: its left edge is the point", zrslider::kArrowRectangle, 50, 123, 56},
+        {"past the click adds to the click", ctl::zrslider::kArrowDown, 50, 122, 56},
+        {"past the click subtracts to the click", ctl::zrslider::kArrowDown, 50, 95, 42},
+        {"rectangle: its left edge is the point", ctl::zrslider::kArrowRectangle, 50, 123, 56},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

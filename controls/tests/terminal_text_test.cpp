@@ -6,7 +6,7 @@
 
 #include <random>
 
-using zrtermed::TerminalText;
+using ctl::zrtermed::TerminalText;
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <limits>
 #include <random>
 
-using zroscillo::MonoBitmap;
-using zroscillo::TraceMapper;
-using zroscillo::TracePoint;
-using zroscillo::TraceSettings;
+using ctl::zroscillo::MonoBitmap;
+using ctl::zroscillo::TraceMapper;
+using ctl::zroscillo::TracePoint;
+using ctl::zroscillo::TraceSettings;
 
 namespace {
 
@@ -129,8 +129,8 @@ TEST(TraceRenderTest, PerColumnRunsGiveTheSamePixelsAsTheSegments)
         auto segments = MonoBitmap::make(c.width, s.height);
         auto decimated = MonoBitmap::make(c.width, s.height);
         ASSERT_TRUE(segments && decimated);
-        zroscillo::RenderTraceSegments(*segments, mapper, rows, 1);
-        zroscillo::RenderTraceDecimated(*decimated, mapper, rows, 1);
+        ctl::zroscillo::RenderTraceSegments(*segments, mapper, rows, 1);
+        ctl::zroscillo::RenderTraceDecimated(*decimated, mapper, rows, 1);
         EXPECT_TRUE(*segments == *decimated);
     }
 }
@@ -139,7 +139,7 @@ TEST(TraceRenderTest, LinesLeaveOutTheirLastPointAndImagesHaveLimits)
 {
     auto image = MonoBitmap::make(641, 441);
     ASSERT_TRUE(image);
-    zroscillo::RenderTrace(*image, TraceMapper(screen()), rowsOf({0.0, 1.0}), 1);
+    ctl::zroscillo::RenderTrace(*image, TraceMapper(screen()), rowsOf({0.0, 1.0}), 1);
     EXPECT_TRUE(image->test(0, 220));
     EXPECT_TRUE(image->test(3, 209));
     EXPECT_FALSE(image->test(6, 198));

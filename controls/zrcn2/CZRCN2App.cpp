@@ -4,6 +4,8 @@
 #include <controls/ZRCN2Members.h>
 #include <skeleton/ModuleExports.h>
 
+namespace ctl::zrcn2 {
+
 namespace {
 
 class CZRCN2App : public ctl::ControlModule {
@@ -15,4 +17,6 @@ CZRCN2App theApp;
 
 } // namespace
 
-TALVERIN_CONTROL_MODULE(theApp)
+} // namespace ctl::zrcn2
+
+TALVERIN_CONTROL_MODULE(ctl::zrcn2::theApp)

@@ -8,9 +8,10 @@
 
 #include <cstring>
 
+namespace ctl::zrcn2 {
+
 namespace {
 
-using namespace ctl::zrcn2;
 using comp::Variant;
 using Box = zrcn2::PinRowModel::Box;
 
@@ -276,3 +277,5 @@ bool CZRCN2Ctrl::helpRequested(ctl::HelpInfo& info)
     fire(CtrlHelp, {Variant::fromUnknown(&info), Variant::fromPtrBool(&handled)});
     return handled != 0;
 }
+
+} // namespace ctl::zrcn2

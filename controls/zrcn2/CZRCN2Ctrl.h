@@ -14,6 +14,8 @@ namespace ctl {
 struct HelpInfo;
 }
 
+namespace ctl::zrcn2 {
+
 class PinRowWidget;
 
 class CZRCN2Ctrl : public ctl::SkeletonControl {
@@ -59,3 +61,5 @@ private:
     QPointer<PinRowWidget> m_row;
     plat::DWORD m_disabledParts = 0;
 };
+
+} // namespace ctl::zrcn2

@@ -5,6 +5,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
+namespace ctl::zrcn2 {
+
 PinEdit::PinEdit(QWidget* parent) : QLineEdit(parent)
 {
     setFrame(false);
@@ -51,3 +53,5 @@ void PinEdit::inputMethodEvent(QInputMethodEvent* event)
     }
     QLineEdit::inputMethodEvent(event);
 }
+
+} // namespace ctl::zrcn2

@@ -5,6 +5,8 @@
 
 #include <QLineEdit>
 
+namespace ctl::zrcn2 {
+
 class PinEdit : public QLineEdit {
 public:
     static constexpr int kTypedLimit = 64;
@@ -20,3 +22,5 @@ private:
     void insertTyped(const QString& text);
     int roomLeft() const;
 };
+
+} // namespace ctl::zrcn2

@@ -18,7 +18,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-using zrcn2::RowPart;
+namespace ctl::zrcn2 {
+
 using Box = zrcn2::PinRowModel::Box;
 
 namespace {
@@ -199,7 +200,6 @@ void PinRowWidget::showBoxText(Box box)
 
 void PinRowWidget::applyBoxColors(Box box)
 {
-    using namespace ctl::zrcn2;
     PinEdit* edit = box == Box::Name ? m_nameBox : m_dataBox;
     if (!edit) {
         update();
@@ -461,3 +461,5 @@ bool PinRowWidget::eventFilter(QObject* watched, QEvent* event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+} // namespace ctl::zrcn2

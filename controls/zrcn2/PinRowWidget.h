@@ -20,6 +20,8 @@
 
 #include <memory>
 
+namespace ctl::zrcn2 {
+
 class CZRCN2Ctrl;
 class PinEdit;
 class SettenButton;
@@ -97,3 +99,5 @@ private:
     bool m_settingTexts = false;
     bool m_closing = false;
 };
+
+} // namespace ctl::zrcn2

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace ctl::zrcn2 {
+
 namespace {
 
 struct Rows {
@@ -62,3 +64,5 @@ void RowActivation::update()
     if (holder && focus && QApplication::focusWidget() == focus)
         holder->setActiveRow(true);
 }
+
+} // namespace ctl::zrcn2

@@ -5,6 +5,8 @@
 // focus comes back.
 #pragma once
 
+namespace ctl::zrcn2 {
+
 class PinRowWidget;
 
 class RowActivation {
@@ -14,3 +16,5 @@ public:
     // Brings every row's state in line with the current focus: deactivations first.
     static void update();
 };
+
+} // namespace ctl::zrcn2

@@ -10,7 +10,7 @@
 
 #include <QPainter>
 
-using namespace ctl::zrcn2;
+namespace ctl::zrcn2 {
 
 void DrawSunkenFrame(QPainter& p, const QRect& r, plat::COLORREF colour)
 {
@@ -89,3 +89,5 @@ void PaintRow(QPainter& p, const QSize& size, const CZRCN2Ctrl& ctrl, const zrcn
     p.setPen(plat::ColorFromColorRef(ctrl.color(NameTextColor)));
     p.drawText(frame, Qt::AlignCenter, QString::fromStdString(model.name()));
 }
+
+} // namespace ctl::zrcn2

@@ -7,8 +7,11 @@
 
 #include <QFont>
 
-class CZRCN2Ctrl;
 class QPainter;
+
+namespace ctl::zrcn2 {
+
+class CZRCN2Ctrl;
 
 // A 1-pixel sunken frame on the edges of r in shades of colour (a resolved COLORREF).
 void DrawSunkenFrame(QPainter& p, const QRect& r, plat::COLORREF colour);
@@ -25,3 +28,5 @@ RowFonts MakeRowFonts(const zrcn2::PinRowLayout& layout);
 // children.
 void PaintRow(QPainter& p, const QSize& size, const CZRCN2Ctrl& ctrl, const zrcn2::PinRowLayout& layout,
               const RowFonts& fonts, bool badgePressed);
+
+} // namespace ctl::zrcn2

@@ -10,6 +10,8 @@
 
 #include <QPainter>
 
+namespace ctl::zrcn2 {
+
 SettenButton::SettenButton(CZRCN2Ctrl& ctrl, QWidget* parent) : QAbstractButton(parent), m_ctrl(ctrl)
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -26,7 +28,6 @@ void SettenButton::setBadgeSize(int size)
 
 void SettenButton::paintEvent(QPaintEvent*)
 {
-    using namespace ctl::zrcn2;
     QPainter p(this);
     const plat::COLORREF back = plat::ResolveColorRef(m_ctrl.color(SettenBackColor));
     const QRect r = rect();
@@ -40,3 +41,5 @@ void SettenButton::paintEvent(QPaintEvent*)
     if (hasFocus())
         DrawFocusRect(p, r.adjusted(2, 2, -2, -2));
 }
+
+} // namespace ctl::zrcn2

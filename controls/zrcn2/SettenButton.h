@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 
+namespace ctl::zrcn2 {
+
 class CZRCN2Ctrl;
 
 class SettenButton : public QAbstractButton {
@@ -20,3 +22,5 @@ private:
     CZRCN2Ctrl& m_ctrl;
     int m_badgeSize = 0;
 };
+
+} // namespace ctl::zrcn2

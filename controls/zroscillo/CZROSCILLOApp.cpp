@@ -9,6 +9,8 @@
 
 #include <model/SharedData.h>
 
+namespace ctl::zroscillo {
+
 namespace {
 
 CZROSCILLOApp theApp;
@@ -61,4 +63,6 @@ CZROSCILLOApp& oscilloModule()
     return theApp;
 }
 
-TALVERIN_CONTROL_MODULE(theApp)
+} // namespace ctl::zroscillo
+
+TALVERIN_CONTROL_MODULE(ctl::zroscillo::theApp)

@@ -9,6 +9,8 @@
 
 #include <span>
 
+namespace ctl::zroscillo {
+
 class CZROSCILLOApp : public ctl::ControlModule {
 public:
     CZROSCILLOApp();
@@ -32,3 +34,5 @@ private:
 };
 
 CZROSCILLOApp& oscilloModule();
+
+} // namespace ctl::zroscillo

@@ -12,9 +12,10 @@
 #include <algorithm>
 #include <limits>
 
+namespace ctl::zroscillo {
+
 namespace {
 
-using namespace ctl::zroscillo;
 using comp::Result;
 using comp::Variant;
 
@@ -140,7 +141,6 @@ void CZROSCILLOCtrl::resized(const QSize& size)
 
 Result CZROSCILLOCtrl::callMethod(const comp::MemberInfo& member, std::span<const Variant> args)
 {
-    using zroscillo::ScopeModel;
     auto arg = [&](std::size_t i) { return args[i].toI4(); };
     switch (member.id) {
     case SetScopeMode:
@@ -242,3 +242,5 @@ Result CZROSCILLOCtrl::callMethod(const comp::MemberInfo& member, std::span<cons
     default: return SkeletonControl::callMethod(member, args);
     }
 }
+
+} // namespace ctl::zroscillo

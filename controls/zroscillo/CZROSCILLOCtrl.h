@@ -9,6 +9,8 @@
 
 #include <QImage>
 
+namespace ctl::zroscillo {
+
 class CZROSCILLOCtrl : public ctl::SkeletonControl {
 public:
     explicit CZROSCILLOCtrl(ctl::ControlModule& module);
@@ -37,3 +39,5 @@ private:
     bool m_lockPaint = false;
     QImage m_face;
 };
+
+} // namespace ctl::zroscillo

@@ -4,6 +4,8 @@
 
 #include <QResizeEvent>
 
+namespace ctl::zroscillo {
+
 ScopeWidget::ScopeWidget(CZROSCILLOCtrl& control, QWidget* parent) : QWidget(parent), m_control(control) {}
 
 void ScopeWidget::paintEvent(QPaintEvent*)
@@ -16,3 +18,5 @@ void ScopeWidget::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     m_control.resized(event->size());
 }
+
+} // namespace ctl::zroscillo

@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+namespace ctl::zroscillo {
+
 class CZROSCILLOCtrl;
 
 class ScopeWidget : public QWidget {
@@ -16,3 +18,5 @@ protected:
 private:
     CZROSCILLOCtrl& m_control;
 };
+
+} // namespace ctl::zroscillo

@@ -10,6 +10,8 @@
 
 #include <QPushButton>
 
+namespace ctl::zrparam {
+
 CPresetStepDlg::CPresetStepDlg(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("207"));
@@ -57,3 +59,5 @@ void CPresetStepDlg::pressed(int index)
         plat::SendMessage(m_target, WM_PRESET_STEP, static_cast<plat::WPARAM>(index),
                           reinterpret_cast<plat::LPARAM>(m_node));
 }
+
+} // namespace ctl::zrparam

@@ -16,6 +16,8 @@ namespace model {
 class CZRParamClass;
 }
 
+namespace ctl::zrparam {
+
 inline constexpr plat::UINT WM_PRESET_STEP = plat::WM_USER + 1;
 
 class CPresetStepDlg : public QFrame {
@@ -38,3 +40,5 @@ private:
     plat::HWND m_target = nullptr;
     const model::CZRParamClass* m_node = nullptr;
 };
+
+} // namespace ctl::zrparam

@@ -5,6 +5,8 @@
 #include <controls/ZRPARAMMembers.h>
 #include <skeleton/ModuleExports.h>
 
+namespace ctl::zrparam {
+
 namespace {
 
 CZRPARAMApp theApp;
@@ -93,4 +95,6 @@ PaintGuard::~PaintGuard()
         m_semaphore.release();
 }
 
-TALVERIN_CONTROL_MODULE(theApp)
+} // namespace ctl::zrparam
+
+TALVERIN_CONTROL_MODULE(ctl::zrparam::theApp)

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace ctl::zrparam {
+
 class CZRPARAMApp : public ctl::ControlModule {
 public:
     CZRPARAMApp();
@@ -76,3 +78,5 @@ private:
     plat::NamedSemaphore& m_semaphore;
     bool m_held = false;
 };
+
+} // namespace ctl::zrparam

@@ -11,9 +11,10 @@
 
 #include <cstring>
 
+namespace ctl::zrparam {
+
 namespace {
 
-using namespace ctl::zrparam;
 using comp::Result;
 using comp::Variant;
 
@@ -240,3 +241,5 @@ std::string CZRPARAMCtrl::helpFolder() const
 {
     return property(strHelpFolder).toString();
 }
+
+} // namespace ctl::zrparam

@@ -9,6 +9,8 @@
 
 #include <QPointer>
 
+namespace ctl::zrparam {
+
 class ParamWindow;
 
 class CZRPARAMCtrl : public ctl::SkeletonControl, public ParamHost {
@@ -44,3 +46,5 @@ private:
     std::intptr_t m_treeHandle = 0;
     std::intptr_t m_listHandle = 0;
 };
+
+} // namespace ctl::zrparam

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+namespace ctl::zrparam {
+
 HelpPane::HelpPane(QWidget* parent) : QTextBrowser(parent), m_close(new QPushButton(QStringLiteral("X"), this))
 {
     setObjectName(QStringLiteral("1002"));
@@ -46,3 +48,5 @@ void HelpPane::release()
     m_released = true;
     clear();
 }
+
+} // namespace ctl::zrparam

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QTextBrowser>
 
+namespace ctl::zrparam {
+
 class HelpPane : public QTextBrowser {
 public:
     explicit HelpPane(QWidget* parent);
@@ -25,3 +27,5 @@ private:
     QString m_location;
     bool m_released = false;
 };
+
+} // namespace ctl::zrparam

@@ -11,8 +11,7 @@
 
 #include <QHeaderView>
 
-using zrparam::ItemId;
-using zrparam::NodeRef;
+namespace ctl::zrparam {
 
 ParamBuilder::ParamBuilder(ParamWindow& window, CZRPARAMApp& module) : m_window(window), m_module(module)
 {
@@ -219,3 +218,5 @@ bool ParamBuilder::ListDeleteColumn(int column)
     ParamList& list = m_window.list();
     return list.rows().removeColumn(column);
 }
+
+} // namespace ctl::zrparam

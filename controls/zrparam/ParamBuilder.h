@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace ctl::zrparam {
+
 class CZRPARAMApp;
 class ParamWindow;
 
@@ -46,3 +48,5 @@ private:
     zrparam::ItemId m_shownGroup = 0;
     bool m_loading = false;
 };
+
+} // namespace ctl::zrparam

@@ -14,9 +14,7 @@
 #include <zrparam/StepRules.h>
 #include <zrparam/TreeMarks.h>
 
-using zrparam::CZRParamClass;
-using zrparam::ItemId;
-using zrparam::NodeRef;
+namespace ctl::zrparam {
 
 namespace {
 
@@ -317,3 +315,5 @@ void ParamCommands::UpdateTreeIcon(ItemId item)
             list.rows().setSubItem(r, m_window.valueSubItem(), QString::fromStdString(node->GetValueText()));
     }
 }
+
+} // namespace ctl::zrparam

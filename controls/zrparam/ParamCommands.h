@@ -7,6 +7,8 @@
 
 #include <QString>
 
+namespace ctl::zrparam {
+
 class ParamWindow;
 
 class ParamCommands {
@@ -41,3 +43,5 @@ private:
 
     ParamWindow& m_window;
 };
+
+} // namespace ctl::zrparam

@@ -17,6 +17,8 @@
 #include <QHeaderView>
 #include <QScrollBar>
 
+namespace ctl::zrparam {
+
 using namespace plat::qt;
 
 namespace {
@@ -276,3 +278,5 @@ void ParamEditor::dropNodes()
     m_follow = false;
     m_popup->dropNode();
 }
+
+} // namespace ctl::zrparam

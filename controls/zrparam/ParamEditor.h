@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPoint>
 
+namespace ctl::zrparam {
+
 class CPresetStepDlg;
 class ParamWindow;
 
@@ -57,3 +59,5 @@ private:
     QPoint m_lastRow0{-999, -999};
     QMetaObject::Connection m_focusWatch;
 };
+
+} // namespace ctl::zrparam

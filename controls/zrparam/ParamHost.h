@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace ctl::zrparam {
+
 class ParamHost {
 public:
     virtual ~ParamHost() = default;
@@ -26,3 +28,5 @@ public:
     virtual void setShowStyle(int style) = 0; // without the change notification
     virtual std::string helpFolder() const = 0;
 };
+
+} // namespace ctl::zrparam

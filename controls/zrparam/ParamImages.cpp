@@ -6,9 +6,9 @@
 #include <array>
 #include <map>
 
-namespace {
+namespace ctl::zrparam {
 
-using zrparam::ImageRole;
+namespace {
 
 void folder(QPainter& p, bool open, bool marked)
 {
@@ -109,3 +109,5 @@ QIcon ParamImages::icon(zrparam::ImagePair pair)
     }
     return it->second;
 }
+
+} // namespace ctl::zrparam

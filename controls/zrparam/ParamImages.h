@@ -6,9 +6,13 @@
 #include <QIcon>
 #include <QPixmap>
 
+namespace ctl::zrparam {
+
 class ParamImages {
 public:
     static const QPixmap& picture(zrparam::ImageRole role);
     // The normal picture, with the selected one for the selected state.
     static QIcon icon(zrparam::ImagePair pair);
 };
+
+} // namespace ctl::zrparam

@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 
+namespace ctl::zrparam {
+
 ParamList::ParamList(ParamWindow& owner, QWidget* parent) : QTreeView(parent), m_owner(owner), m_model(this)
 {
     setObjectName(QStringLiteral("1001"));
@@ -171,3 +173,5 @@ void ParamList::selectionChanged(const QItemSelection& selected, const QItemSele
     QTreeView::selectionChanged(selected, deselected);
     m_owner.listSelectionChanged(selected, deselected);
 }
+
+} // namespace ctl::zrparam

@@ -7,6 +7,8 @@
 
 #include <QTreeView>
 
+namespace ctl::zrparam {
+
 class ParamWindow;
 
 // Win32 list-view flags for the host's next-item query.
@@ -59,3 +61,5 @@ private:
     ParamWindow& m_owner;
     ParamListModel m_model;
 };
+
+} // namespace ctl::zrparam

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace ctl::zrparam {
+
 int ParamListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : rows();
@@ -155,3 +157,5 @@ void ParamListModel::setColumnTitle(int index, const QString& title)
     m_columns[static_cast<std::size_t>(index)].title = title;
     emit headerDataChanged(Qt::Horizontal, index, index);
 }
+
+} // namespace ctl::zrparam

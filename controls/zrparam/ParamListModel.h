@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace ctl::zrparam {
+
 inline constexpr int kListSubItems = 8;
 
 struct ListColumn {
@@ -70,3 +72,5 @@ private:
     mutable bool m_rowOfDataValid = false;
     std::vector<ListColumn> m_columns;
 };
+
+} // namespace ctl::zrparam

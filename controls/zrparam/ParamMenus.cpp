@@ -13,9 +13,9 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
+namespace ctl::zrparam {
+
 using plat::qt::CommandUpdate;
-using zrparam::AccessRules;
-using zrparam::ItemId;
 
 ParamMenus::ParamMenus(ParamWindow& w, CZRPARAMApp& module) : m_window(w), m_module(module)
 {
@@ -136,3 +136,5 @@ void ParamMenus::listContextMenu(QContextMenuEvent& event)
     m_window.setContext(row, 0);
     show(IDR_LIST_MENU, at);
 }
+
+} // namespace ctl::zrparam

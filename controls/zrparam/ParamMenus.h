@@ -5,10 +5,13 @@
 
 #include <platform/qt/command_table.h>
 
-class CZRPARAMApp;
-class ParamWindow;
 class QContextMenuEvent;
 class QPoint;
+
+namespace ctl::zrparam {
+
+class CZRPARAMApp;
+class ParamWindow;
 
 class ParamMenus {
 public:
@@ -26,3 +29,5 @@ private:
     CZRPARAMApp& m_module;
     plat::qt::CommandTable m_table;
 };
+
+} // namespace ctl::zrparam

@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+namespace ctl::zrparam {
+
 namespace {
 
 QColor sys(int index)
@@ -104,3 +106,5 @@ void ParamRowDelegate::paintRow(QPainter& painter, const QRect& rowRect, const s
     }
     painter.restore();
 }
+
+} // namespace ctl::zrparam

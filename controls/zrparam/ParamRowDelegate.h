@@ -10,6 +10,8 @@
 
 class QPainter;
 
+namespace ctl::zrparam {
+
 // What a row's drawing depends on, read under the data mutex by the caller.
 struct RowLook {
     bool selected = false;
@@ -37,3 +39,5 @@ public:
     // A CommResult error or a failed write, missing echo or reply time-out.
     static bool isErrorStatus(int status);
 };
+
+} // namespace ctl::zrparam

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace ctl::zrparam {
+
 namespace {
 
 bool japanese(plat::LANGID language)
@@ -80,3 +82,5 @@ QString ParamTexts::resetCaption(plat::LANGID language)
 {
     return japanese(language) ? QStringLiteral(u"リセット") : tr("Reset");
 }
+
+} // namespace ctl::zrparam

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace ctl::zrparam {
+
 // Menu resources and their command ids.
 inline constexpr int IDR_LIST_MENU = 214;
 inline constexpr int IDR_TREE_MENU = 215;
@@ -35,3 +37,5 @@ public:
     // The step popup's middle button, back to the default value.
     static QString resetCaption(plat::LANGID language);
 };
+
+} // namespace ctl::zrparam

@@ -6,16 +6,13 @@
 
 #include <QContextMenuEvent>
 
+namespace ctl::zrparam {
+
 namespace {
 
 constexpr int kIdRole = Qt::UserRole;
 
 } // namespace
-
-using zrparam::ImagePair;
-using zrparam::ImageRole;
-using zrparam::ItemId;
-using zrparam::NodeRef;
 
 ParamTree::ParamTree(ParamWindow& owner, QWidget* parent) : QTreeWidget(parent), m_owner(owner)
 {
@@ -212,3 +209,5 @@ void ParamTree::startDrag(Qt::DropActions)
 {
     m_owner.startDrag(nodeRef(selectedId()));
 }
+
+} // namespace ctl::zrparam

@@ -9,6 +9,8 @@
 
 #include <unordered_map>
 
+namespace ctl::zrparam {
+
 class ParamWindow;
 
 // Win32 tree-view names for the host's handles and relations.
@@ -85,3 +87,5 @@ private:
     std::vector<zrparam::ItemId> m_roots;
     zrparam::ItemId m_nextId = 1;
 };
+
+} // namespace ctl::zrparam

@@ -34,11 +34,7 @@
 
 #include <algorithm>
 
-using zrparam::ItemId;
-using zrparam::NodeRef;
-using zrparam::PaneLayout;
-using zrparam::PaneRect;
-using zrparam::Panes;
+namespace ctl::zrparam {
 
 namespace {
 
@@ -641,3 +637,5 @@ long ParamWindow::ExportData(char* buffer, long size, ItemId item)
     DataAccess data(m_module);
     return zrparam::TreeExport::Write(*m_tree, item ? item : m_tree->FirstChild(0), buffer, size);
 }
+
+} // namespace ctl::zrparam

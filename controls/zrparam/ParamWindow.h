@@ -18,6 +18,12 @@
 #include <array>
 #include <memory>
 
+class QItemSelection;
+class QContextMenuEvent;
+class QKeyEvent;
+
+namespace ctl::zrparam {
+
 class CZRPARAMApp;
 class HelpPane;
 class ParamBuilder;
@@ -27,9 +33,6 @@ class ParamEditor;
 class ParamList;
 class ParamTree;
 struct ListColumn;
-class QItemSelection;
-class QContextMenuEvent;
-class QKeyEvent;
 
 inline constexpr plat::UINT WM_PARAM_REFRESH = plat::WM_USER + 2;
 
@@ -147,3 +150,5 @@ private:
     bool m_laidOut = false;
     bool m_repaintWanted = false;
 };
+
+} // namespace ctl::zrparam

@@ -7,6 +7,8 @@
 
 #include <platform/language.h>
 
+namespace ctl::zrslider {
+
 namespace {
 
 CZRSLIDERApp theApp;
@@ -34,4 +36,6 @@ CZRSLIDERApp& sliderModule()
     return theApp;
 }
 
-TALVERIN_CONTROL_MODULE(theApp)
+} // namespace ctl::zrslider
+
+TALVERIN_CONTROL_MODULE(ctl::zrslider::theApp)

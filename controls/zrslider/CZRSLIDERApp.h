@@ -7,6 +7,8 @@
 
 #include <QString>
 
+namespace ctl::zrslider {
+
 class CZRSLIDERApp : public ctl::ControlModule {
 public:
     CZRSLIDERApp();
@@ -23,3 +25,5 @@ private:
 };
 
 CZRSLIDERApp& sliderModule();
+
+} // namespace ctl::zrslider

@@ -16,9 +16,10 @@
 
 #include <cstring>
 
+namespace ctl::zrslider {
+
 namespace {
 
-using namespace ctl::zrslider;
 using comp::Result;
 using comp::Variant;
 
@@ -362,3 +363,5 @@ Result CZRSLIDERCtrl::callMethod(const comp::MemberInfo& member, std::span<const
     default: return SkeletonControl::callMethod(member, args);
     }
 }
+
+} // namespace ctl::zrslider

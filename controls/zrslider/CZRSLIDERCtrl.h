@@ -11,6 +11,8 @@
 
 #include <optional>
 
+namespace ctl::zrslider {
+
 class CZRSLIDERCtrl : public ctl::SkeletonControl {
 public:
     explicit CZRSLIDERCtrl(ctl::ControlModule& module);
@@ -53,3 +55,5 @@ private:
     std::optional<QPolygon> m_region;
     bool m_regionSet = false;
 };
+
+} // namespace ctl::zrslider

@@ -12,9 +12,9 @@
 
 #include <vector>
 
-namespace {
+namespace ctl::zrslider {
 
-using zrslider::ThumbShape;
+namespace {
 
 QColor color(std::uint32_t colorRef)
 {
@@ -131,3 +131,5 @@ void PaintSlider(QPainter& p, zrslider::SliderModel& model, const SliderLook& lo
     if (range)
         drawRangeText(p, model, look, *first, *second, v1, v2);
 }
+
+} // namespace ctl::zrslider

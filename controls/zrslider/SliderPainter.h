@@ -9,6 +9,8 @@
 
 class QPainter;
 
+namespace ctl::zrslider {
+
 struct SliderLook {
     std::uint32_t backColor = 0; // COLORREF, system colours resolved
     bool rangeBar = false;
@@ -21,3 +23,5 @@ struct SliderLook {
 
 // Lays the thumbs out (recording their clip sides) and draws the whole client area.
 void PaintSlider(QPainter& p, zrslider::SliderModel& model, const SliderLook& look);
+
+} // namespace ctl::zrslider

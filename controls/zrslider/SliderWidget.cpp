@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 
+namespace ctl::zrslider {
+
 namespace {
 
 // The key flags of a mouse message: left button 1, right 2, shift 4, control 8, middle 16.
@@ -75,3 +77,5 @@ void SliderWidget::keyPressEvent(QKeyEvent* event)
         return;
     QWidget::keyPressEvent(event);
 }
+
+} // namespace ctl::zrslider

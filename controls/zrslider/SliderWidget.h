@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+namespace ctl::zrslider {
+
 class CZRSLIDERCtrl;
 
 class SliderWidget : public QWidget {
@@ -22,3 +24,5 @@ protected:
 private:
     CZRSLIDERCtrl& m_control;
 };
+
+} // namespace ctl::zrslider

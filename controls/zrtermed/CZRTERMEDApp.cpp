@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace ctl::zrtermed {
+
 CZRTERMEDApp::CZRTERMEDApp()
     : ControlModule(ctl::zrtermed::kClass, [](ControlModule& m) { return new CZRTERMEDCtrl(m); })
 {
@@ -56,4 +58,6 @@ namespace {
 CZRTERMEDApp theApp;
 } // namespace
 
-TALVERIN_CONTROL_MODULE(theApp)
+} // namespace ctl::zrtermed
+
+TALVERIN_CONTROL_MODULE(ctl::zrtermed::theApp)

@@ -11,6 +11,8 @@
 #include <deque>
 #include <string>
 
+namespace ctl::zrtermed {
+
 class CZRTERMEDCtrl;
 
 class CZRTERMEDApp : public ctl::ControlModule {
@@ -41,3 +43,5 @@ private:
     bool m_held = false; // without the semaphore (a module not started) the flag alone guards
     std::deque<PendingText> m_pending;
 };
+
+} // namespace ctl::zrtermed

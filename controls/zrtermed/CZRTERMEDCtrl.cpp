@@ -7,9 +7,10 @@
 
 #include <cstring>
 
+namespace ctl::zrtermed {
+
 namespace {
 
-using namespace ctl::zrtermed;
 using comp::Variant;
 
 constexpr ctl::PropertySpec kProperties[] = {
@@ -123,3 +124,5 @@ void CZRTERMEDCtrl::propertyChanged(comp::DISPID id)
     }
     SkeletonControl::propertyChanged(id);
 }
+
+} // namespace ctl::zrtermed

@@ -11,6 +11,8 @@
 
 #include <string_view>
 
+namespace ctl::zrtermed {
+
 class TerminalEdit;
 
 class CZRTERMEDCtrl : public ctl::SkeletonControl {
@@ -34,3 +36,5 @@ private:
     zrtermed::TerminalText m_text;
     QPointer<TerminalEdit> m_edit;
 };
+
+} // namespace ctl::zrtermed

@@ -13,9 +13,9 @@
 
 #include <algorithm>
 
-namespace {
+namespace ctl::zrtermed {
 
-using zrtermed::TerminalText;
+namespace {
 
 // Where text position `index` stands in the view: its line's block, then its column there.
 int viewPosition(const QTextDocument& document, const std::string& text, int index)
@@ -347,3 +347,5 @@ void TerminalEdit::insertFromMimeData(const QMimeData* source)
     cursor.insertText(QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())));
     ensureCursorVisible();
 }
+
+} // namespace ctl::zrtermed

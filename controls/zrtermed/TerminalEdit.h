@@ -13,6 +13,8 @@
 
 #include <functional>
 
+namespace ctl::zrtermed {
+
 class TerminalEdit : public QPlainTextEdit {
 public:
     struct Host {
@@ -56,3 +58,5 @@ private:
     Host m_host;
     bool m_rendering = false;
 };
+
+} // namespace ctl::zrtermed

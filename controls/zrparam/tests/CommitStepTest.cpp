@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace zrparam;
+using namespace ctl::zrparam;
 
 namespace {
 

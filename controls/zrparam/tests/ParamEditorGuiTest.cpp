@@ -147,7 +147,7 @@ protected:
         std::map<QString, int> out;
         for (QTreeWidgetItemIterator it(tree); *it; ++it)
             out[(*it)->text(0) + QString::number(reinterpret_cast<quintptr>(*it))] =
-                (*it)->data(0, zrparam::kNormalImageDataRole).toInt();
+                (*it)->data(0, ctl::zrparam::kNormalImageDataRole).toInt();
         return out;
     }
 
@@ -216,7 +216,7 @@ TEST_F(ParamEditorGuiTest, EditorKeysCommitWithTheirEventsAndThePopupSteps)
     key(edit, plat::qt::VK_RETURN);
     EXPECT_FALSE(edit->isVisible());
     EXPECT_EQ(plat::qt::KeyboardHookChain::instance().hookCount(), 0);
-    EXPECT_EQ(node("GAIN")->m_record->m_status, zrparam::kStatusInvalidValue);
+    EXPECT_EQ(node("GAIN")->m_record->m_status, ctl::zrparam::kStatusInvalidValue);
     EXPECT_EQ(cell(gain, 2), "1.505");
     EXPECT_EQ(events.ids(), (std::vector<comp::DISPID>{ids::ItemSelect}));
 
@@ -375,18 +375,18 @@ TEST_F(ParamEditorGuiTest, MarksAfterCommitsEqualARecountOnANestedGroup)
     QTreeWidgetItem* outer = tree->topLevelItem(3);
     ASSERT_EQ(outer->text(0), "Outer");
     auto role = [](QTreeWidgetItem* item) {
-        return static_cast<zrparam::ImageRole>(item->data(0, zrparam::kNormalImageDataRole).toInt());
+        return static_cast<ctl::zrparam::ImageRole>(item->data(0, ctl::zrparam::kNormalImageDataRole).toInt());
     };
     change("SPD", 7);
-    EXPECT_EQ(role(outer), zrparam::ImageRole::GroupChanged);
-    EXPECT_EQ(role(outer->child(0)->child(0)), zrparam::ImageRole::Changed);
-    EXPECT_EQ(role(tree->topLevelItem(0)), zrparam::ImageRole::GroupChanged); // Motor shows SPD too
+    EXPECT_EQ(role(outer), ctl::zrparam::ImageRole::GroupChanged);
+    EXPECT_EQ(role(outer->child(0)->child(0)), ctl::zrparam::ImageRole::Changed);
+    EXPECT_EQ(role(tree->topLevelItem(0)), ctl::zrparam::ImageRole::GroupChanged); // Motor shows SPD too
     change("ACC", 9);
     change("SPD", 100);
-    EXPECT_EQ(role(outer->child(0)), zrparam::ImageRole::Group);
-    EXPECT_EQ(role(outer), zrparam::ImageRole::GroupChanged);
+    EXPECT_EQ(role(outer->child(0)), ctl::zrparam::ImageRole::Group);
+    EXPECT_EQ(role(outer), ctl::zrparam::ImageRole::GroupChanged);
     change("ACC", 50);
-    EXPECT_EQ(role(outer), zrparam::ImageRole::Group);
+    EXPECT_EQ(role(outer), ctl::zrparam::ImageRole::Group);
 }
 
 TEST_F(ParamEditorGuiTest, BadInputAReloadAndAClosedStoreTouchNothing)
@@ -441,11 +441,12 @@ TEST_F(ParamEditorGuiTest, GroupSetToDefaultResetsShowsAndReportsEachItemInTreeO
     show("Both");
     const int gain = row("GAIN");
     const auto groupRole = [this] {
-        return static_cast<zrparam::ImageRole>(tree->currentItem()->data(0, zrparam::kNormalImageDataRole).toInt());
+        return static_cast<ctl::zrparam::ImageRole>(
+            tree->currentItem()->data(0, ctl::zrparam::kNormalImageDataRole).toInt());
     };
     for (const char* name : {"SPD", "GAIN"})
         call(ids::SetDataChange, {Variant::fromUnknown(node(name))});
-    ASSERT_EQ(groupRole(), zrparam::ImageRole::GroupChanged);
+    ASSERT_EQ(groupRole(), ctl::zrparam::ImageRole::GroupChanged);
     events.events.clear();
     plat::qt::ScopedPopupMenuRunner pick(plat::qt::PickMenuItem("Set to default"));
     const QPoint at = tree->visualItemRect(tree->currentItem()).center();
@@ -462,10 +463,11 @@ TEST_F(ParamEditorGuiTest, GroupSetToDefaultResetsShowsAndReportsEachItemInTreeO
         EXPECT_EQ(store.FindParameter(name)->m_currentValue, store.FindParameter(name)->m_defaultValue) << name;
     EXPECT_EQ(cell(gain, 2), "1.00");
     // Back at the reference values: no item and no group shows a change.
-    EXPECT_EQ(groupRole(), zrparam::ImageRole::Group);
+    EXPECT_EQ(groupRole(), ctl::zrparam::ImageRole::Group);
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        const auto role = static_cast<zrparam::ImageRole>((*it)->data(0, zrparam::kNormalImageDataRole).toInt());
-        EXPECT_NE(role, zrparam::ImageRole::Changed) << (*it)->text(0).toStdString();
-        EXPECT_NE(role, zrparam::ImageRole::GroupChanged) << (*it)->text(0).toStdString();
+        const auto role =
+            static_cast<ctl::zrparam::ImageRole>((*it)->data(0, ctl::zrparam::kNormalImageDataRole).toInt());
+        EXPECT_NE(role, ctl::zrparam::ImageRole::Changed) << (*it)->text(0).toStdString();
+        EXPECT_NE(role, ctl::zrparam::ImageRole::GroupChanged) << (*it)->text(0).toStdString();
     }
 }

@@ -9,7 +9,7 @@
 
 #include <map>
 
-using namespace zrparam;
+using namespace ctl::zrparam;
 
 namespace {
 

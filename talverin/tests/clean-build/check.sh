@@ -22,8 +22,9 @@ mkdir -p "$work/plugins/generic" "$work/home" && cp "$2" "$work/plugins/generic/
 (cd "$bin" && env -u TALVERIN_COMPONENTS QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH="$work/plugins" \
    QT_QPA_GENERIC_PLUGINS=talverinprobe HOME="$work/home" XDG_DATA_HOME="$work/home" LC_ALL=C.UTF-8 \
    timeout 300 ./talverin >"$work/log" 2>&1) || fail "the program ended with status $?"
-for widget in ParamWindow PinRowWidget SliderWidget ScopeWidget TerminalEdit; do # mangled: <length><name>
-  grep -qx "probe: widget [0-9]*$widget" "$work/log" || fail "the program made no $widget"
+# Mangled names of classes in ctl::<control>: N3ctl<length><control><length><name>E.
+for widget in ParamWindow PinRowWidget SliderWidget ScopeWidget TerminalEdit; do
+  grep -qxE "probe: widget N3ctl[0-9]+zr[a-z0-9]+[0-9]+${widget}E" "$work/log" || fail "the program made no $widget"
 done
 ! grep -q "could not be loaded" "$work/log" || fail "the program reported a missing control"
 [ "$failed" = 0 ] || cat "$work/log"

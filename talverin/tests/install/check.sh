@@ -31,8 +31,9 @@ mkdir -p "$work/plugins/generic" "$work/home" && cp "$2" "$work/plugins/generic/
 (cd / && env -u TALVERIN_COMPONENTS -u LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH="$work/plugins" \
    QT_QPA_GENERIC_PLUGINS=talverinprobe HOME="$work/home" XDG_DATA_HOME="$work/home" LC_ALL=C.UTF-8 \
    timeout 300 "$bin/talverin" >"$work/log" 2>&1) || fail "the installed program ended with status $?"
-for widget in ParamWindow PinRowWidget SliderWidget ScopeWidget TerminalEdit; do # mangled: <length><name>
-  grep -qx "probe: widget [0-9]*$widget" "$work/log" || fail "the installed program made no $widget"
+# Mangled names of classes in ctl::<control>: N3ctl<length><control><length><name>E.
+for widget in ParamWindow PinRowWidget SliderWidget ScopeWidget TerminalEdit; do
+  grep -qxE "probe: widget N3ctl[0-9]+zr[a-z0-9]+[0-9]+${widget}E" "$work/log" || fail "the installed program made no $widget"
 done
 ! grep -q -e "could not be loaded" -e "not registered" "$work/log" || fail "the installed program missed a control"
 cmp -s "$work/home/mime/packages/talverin.xml" "$share/mime/packages/talverin.xml" ||

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace zrcn2 {
+namespace ctl::zrcn2 {
 
 namespace {
 
@@ -58,4 +58,4 @@ SunkenShades SunkenFrameShades(ColorRef c)
     return {Pack(2 * r, 2 * g, 2 * b), Pack(5 * r, 5 * g, 5 * b)};
 }
 
-} // namespace zrcn2
+} // namespace ctl::zrcn2

@@ -1,6 +1,6 @@
 #include "zrcn2/PinRowLayout.h"
 
-namespace zrcn2 {
+namespace ctl::zrcn2 {
 
 int CutRowHeight(int height)
 {
@@ -39,4 +39,4 @@ QRect BadgeEllipse(const PinRowLayout& layout, bool pressed)
     return pressed ? r.translated(kBadgeInset, kBadgeInset) : r;
 }
 
-} // namespace zrcn2
+} // namespace ctl::zrcn2

@@ -2,7 +2,7 @@
 
 #include <model/CN2PinRecord.h>
 
-namespace zrcn2 {
+namespace ctl::zrcn2 {
 
 std::string_view ClipText(std::string_view text, std::size_t maxBytes)
 {
@@ -141,4 +141,4 @@ bool PinRowModel::deactivate()
     return changed();
 }
 
-} // namespace zrcn2
+} // namespace ctl::zrcn2

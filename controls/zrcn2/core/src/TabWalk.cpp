@@ -1,6 +1,6 @@
 #include "zrcn2/TabWalk.h"
 
-namespace zrcn2 {
+namespace ctl::zrcn2 {
 
 RowPart NextTabStop(RowPart from, bool backward, const EnabledParts& enabled)
 {
@@ -18,4 +18,4 @@ RowPart FocusTarget(const EnabledParts& enabled)
     return NextTabStop(RowPart::None, false, enabled);
 }
 
-} // namespace zrcn2
+} // namespace ctl::zrcn2

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace zroscillo {
+namespace ctl::zroscillo {
 
 namespace {
 
@@ -109,4 +109,4 @@ void DrawPanel(QImage& target, int x, const Panel& panel)
     }
 }
 
-} // namespace zroscillo
+} // namespace ctl::zroscillo

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-namespace zroscillo {
+namespace ctl::zroscillo {
 
 MonoBitmap::MonoBitmap(std::int64_t width, int height)
     : m_width(width), m_height(height), m_wordsPerRow(static_cast<std::size_t>((width + 63) / 64)),
@@ -140,4 +140,4 @@ void MonoBitmap::overlay(QImage& target, int width, int height, std::int64_t scr
     }
 }
 
-} // namespace zroscillo
+} // namespace ctl::zroscillo

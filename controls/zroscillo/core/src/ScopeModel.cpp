@@ -10,7 +10,7 @@
 #include <cmath>
 #include <optional>
 
-namespace zroscillo {
+namespace ctl::zroscillo {
 
 namespace {
 
@@ -270,4 +270,4 @@ QRect ScopeModel::filterGeometry(const QRect& requested, const QRect& current, b
     return QRect(requested.topLeft(), QSize(w, h));
 }
 
-} // namespace zroscillo
+} // namespace ctl::zroscillo

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace zroscillo {
+namespace ctl::zroscillo {
 
 void TraceDecimator::render(MonoBitmap& bitmap) const
 {
@@ -51,4 +51,4 @@ void RenderTrace(MonoBitmap& bitmap, const TraceMapper& mapper, std::span<const 
         RenderTraceSegments(bitmap, mapper, rows, channel);
 }
 
-} // namespace zroscillo
+} // namespace ctl::zroscillo

@@ -1,6 +1,6 @@
 #include "zroscillo/TraceMapper.h"
 
-namespace zroscillo {
+namespace ctl::zroscillo {
 
 TraceMapper::TraceMapper(const TraceSettings& settings)
     : m_s(settings),
@@ -13,4 +13,4 @@ TraceMapper::TraceMapper(const TraceSettings& settings)
 {
 }
 
-} // namespace zroscillo
+} // namespace ctl::zroscillo

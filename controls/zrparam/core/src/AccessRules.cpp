@@ -2,7 +2,7 @@
 
 #include <model/ZRParamData.h>
 
-namespace zrparam {
+namespace ctl::zrparam {
 
 namespace {
 
@@ -126,4 +126,4 @@ bool AccessRules::F2Edits(const CZRParamClass& node)
     return !writeOnlyCommand(node) && writableWithRange(node);
 }
 
-} // namespace zrparam
+} // namespace ctl::zrparam

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace zrparam {
+namespace ctl::zrparam {
 
 namespace {
 
@@ -137,4 +137,4 @@ std::string CommitRules::CommitStored(CZRParamData& record)
     return record.GetValueText();
 }
 
-} // namespace zrparam
+} // namespace ctl::zrparam

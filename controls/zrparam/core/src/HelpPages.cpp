@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace zrparam {
+namespace ctl::zrparam {
 
 namespace {
 
@@ -66,4 +66,4 @@ bool HelpPages::SameLocation(std::string_view current, std::string_view url)
     return true;
 }
 
-} // namespace zrparam
+} // namespace ctl::zrparam

@@ -1,6 +1,6 @@
 #include "zrparam/ImageRoles.h"
 
-namespace zrparam {
+namespace ctl::zrparam {
 
 namespace {
 
@@ -43,4 +43,4 @@ ImagePair GroupImages(bool holdsChanges)
                         : ImagePair{ImageRole::Group, ImageRole::GroupSelected};
 }
 
-} // namespace zrparam
+} // namespace ctl::zrparam

@@ -1,6 +1,6 @@
 #include "zrparam/NodeAccess.h"
 
-namespace zrparam {
+namespace ctl::zrparam {
 
 CZRParamClass* NodeResolver::Resolve(const NodeList* list, const NodeRef& ref)
 {
@@ -31,4 +31,4 @@ NodeRef NodeResolver::Find(const NodeList* list, const void* node)
     return hit();
 }
 
-} // namespace zrparam
+} // namespace ctl::zrparam

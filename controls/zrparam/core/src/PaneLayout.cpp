@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace zrparam {
+namespace ctl::zrparam {
 
 namespace {
 
@@ -126,4 +126,4 @@ Panes PaneLayout::SetSizes(int treeWidth, int listHeight, int cx, int cy, int st
     return p;
 }
 
-} // namespace zrparam
+} // namespace ctl::zrparam

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace zrparam {
+namespace ctl::zrparam {
 
 namespace {
 
@@ -187,4 +187,4 @@ PresetCaptions StepRules::Captions(const CZRParamClass& node)
     return out;
 }
 
-} // namespace zrparam
+} // namespace ctl::zrparam

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace zrparam {
+namespace ctl::zrparam {
 
 bool TreeExport::line(const std::string& text)
 {
@@ -44,4 +44,4 @@ long TreeExport::Write(const ItemTree& tree, ItemId first, char* buffer, long si
     return out.m_used;
 }
 
-} // namespace zrparam
+} // namespace ctl::zrparam

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace zrparam {
+namespace ctl::zrparam {
 
 namespace {
 
@@ -151,4 +151,4 @@ void TreeMarks::Recount(ItemTree& tree, ItemId first)
     RecountAncestors(tree, first);
 }
 
-} // namespace zrparam
+} // namespace ctl::zrparam

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace zrparam {
+namespace ctl::zrparam {
 
 namespace {
 
@@ -58,4 +58,4 @@ ItemId TreePath::Find(const ItemTree& tree, std::string_view path, std::vector<I
     return item;
 }
 
-} // namespace zrparam
+} // namespace ctl::zrparam

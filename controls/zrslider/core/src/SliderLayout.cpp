@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace zrslider {
+namespace ctl::zrslider {
 
 namespace {
 
@@ -131,4 +131,4 @@ std::string RangeDistanceText(std::int64_t first, std::int64_t second)
     return text;
 }
 
-} // namespace zrslider
+} // namespace ctl::zrslider

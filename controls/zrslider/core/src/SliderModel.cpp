@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace zrslider {
+namespace ctl::zrslider {
 
 namespace {
 
@@ -303,4 +303,4 @@ void SliderModel::notify(EventKind kind, const CursorRecord& c, std::int64_t val
         m_sink(SliderEvent{kind, c.idWord, value});
 }
 
-} // namespace zrslider
+} // namespace ctl::zrslider

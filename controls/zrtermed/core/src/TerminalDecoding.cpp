@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-namespace zrtermed {
+namespace ctl::zrtermed {
 
 namespace {
 
@@ -190,4 +190,4 @@ int TerminalTextPosition(std::string_view text, int start, int column)
     return start + line.unitStarts[static_cast<std::size_t>(column)];
 }
 
-} // namespace zrtermed
+} // namespace ctl::zrtermed

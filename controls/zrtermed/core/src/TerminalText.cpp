@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace zrtermed {
+namespace ctl::zrtermed {
 
 namespace {
 
@@ -191,4 +191,4 @@ int TerminalText::textIndex(int viewIndex) const
     return i;
 }
 
-} // namespace zrtermed
+} // namespace ctl::zrtermed

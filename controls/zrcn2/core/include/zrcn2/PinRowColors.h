@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace zrcn2 {
+namespace ctl::zrcn2 {
 
 using ColorRef = std::uint32_t;
 
@@ -32,4 +32,4 @@ struct SunkenShades {
 };
 SunkenShades SunkenFrameShades(ColorRef color);
 
-} // namespace zrcn2
+} // namespace ctl::zrcn2

@@ -4,7 +4,7 @@
 
 #include <QRect>
 
-namespace zrcn2 {
+namespace ctl::zrcn2 {
 
 // A row's height is a multiple of 3: a taller request is cut down (31 -> 30).
 int CutRowHeight(int height);
@@ -32,4 +32,4 @@ struct PinRowLayout {
 inline constexpr int kBadgeInset = 2;
 QRect BadgeEllipse(const PinRowLayout& layout, bool pressed);
 
-} // namespace zrcn2
+} // namespace ctl::zrcn2

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace zrcn2 {
+namespace ctl::zrcn2 {
 
 // Status word bits: 1 marks a changed pin; an error carries bit 31, and with it bit 16 (the
 // function was refused) or bit 17 (the value was refused).
@@ -111,4 +111,4 @@ private:
     std::uint32_t m_baseStatus = 0;
 };
 
-} // namespace zrcn2
+} // namespace ctl::zrcn2

@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace zrcn2 {
+namespace ctl::zrcn2 {
 
 enum class RowPart { None = -1, Button = 0, Name = 1, Data = 2 };
 
@@ -19,4 +19,4 @@ RowPart NextTabStop(RowPart from, bool backward, const EnabledParts& enabled);
 // is (the focus moves on to a sibling).
 RowPart FocusTarget(const EnabledParts& enabled);
 
-} // namespace zrcn2
+} // namespace ctl::zrcn2

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace zroscillo {
+namespace ctl::zroscillo {
 
 // 54 + padded row length x height.
 std::int64_t BitmapFileSize(int width, int height);
@@ -32,4 +32,4 @@ std::optional<Panel> ReadPanel(std::uintptr_t address, int maxSide);
 // Copies the panel unscaled with its top-left corner at (x, 0), clipped to the image.
 void DrawPanel(QImage& target, int x, const Panel& panel);
 
-} // namespace zroscillo
+} // namespace ctl::zroscillo

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-namespace zroscillo {
+namespace ctl::zroscillo {
 
 class MonoBitmap {
 public:
@@ -51,4 +51,4 @@ private:
     std::vector<std::uint64_t> m_words;
 };
 
-} // namespace zroscillo
+} // namespace ctl::zroscillo

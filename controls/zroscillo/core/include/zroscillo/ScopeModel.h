@@ -18,7 +18,7 @@
 #include <span>
 #include <string>
 
-namespace zroscillo {
+namespace ctl::zroscillo {
 
 // The host's sample rows, reached for the channel loop of one face only; an implementation
 // holds whatever lock guards the rows while `draw` runs, and hands an empty span when there are
@@ -112,4 +112,4 @@ private:
     } m_saving;
 };
 
-} // namespace zroscillo
+} // namespace ctl::zroscillo

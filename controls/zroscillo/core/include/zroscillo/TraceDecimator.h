@@ -13,7 +13,7 @@
 #include <limits>
 #include <vector>
 
-namespace zroscillo {
+namespace ctl::zroscillo {
 
 class TraceDecimator {
 public:
@@ -61,4 +61,4 @@ void RenderTraceSegments(MonoBitmap& bitmap, const TraceMapper& mapper, std::spa
 void RenderTraceDecimated(MonoBitmap& bitmap, const TraceMapper& mapper, std::span<const model::CaptureSample> rows,
                           int channel);
 
-} // namespace zroscillo
+} // namespace ctl::zroscillo

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <span>
 
-namespace zroscillo {
+namespace ctl::zroscillo {
 
 struct TraceSettings {
     std::int64_t bitmapWidth = 0;
@@ -105,4 +105,4 @@ void TraceMapper::forEachPoint(std::span<const model::CaptureSample> rows, int c
     }
 }
 
-} // namespace zroscillo
+} // namespace ctl::zroscillo

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zrparam {
+namespace ctl::zrparam {
 
 using model::CZRParamClass;
 
@@ -53,4 +53,4 @@ public:
     static bool F2Edits(const CZRParamClass& node);
 };
 
-} // namespace zrparam
+} // namespace ctl::zrparam

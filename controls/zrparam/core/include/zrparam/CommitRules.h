@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace zrparam {
+namespace ctl::zrparam {
 
 using model::CZRParamData;
 
@@ -51,4 +51,4 @@ public:
     static std::string CommitStored(CZRParamData& record);
 };
 
-} // namespace zrparam
+} // namespace ctl::zrparam

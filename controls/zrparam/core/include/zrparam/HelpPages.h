@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace zrparam {
+namespace ctl::zrparam {
 
 class HelpPages {
 public:
@@ -25,4 +25,4 @@ public:
     static bool SameLocation(std::string_view current, std::string_view url);
 };
 
-} // namespace zrparam
+} // namespace ctl::zrparam

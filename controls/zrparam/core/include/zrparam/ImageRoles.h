@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-namespace zrparam {
+namespace ctl::zrparam {
 
 enum class ImageRole : int {
     Group,                // a group
@@ -44,4 +44,4 @@ inline bool IsIOItem(std::string_view letters)
     return letters.find_first_of("IO") != std::string_view::npos;
 }
 
-} // namespace zrparam
+} // namespace ctl::zrparam

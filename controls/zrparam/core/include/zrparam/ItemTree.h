@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace zrparam {
+namespace ctl::zrparam {
 
 // A tree item handle; 0 is none.
 using ItemId = std::intptr_t;
@@ -40,4 +40,4 @@ void ForEachItem(const ItemTree& tree, ItemId first, Fn&& fn)
     }
 }
 
-} // namespace zrparam
+} // namespace ctl::zrparam

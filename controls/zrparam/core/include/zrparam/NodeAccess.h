@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <unordered_map>
 
-namespace zrparam {
+namespace ctl::zrparam {
 
 using NodeList = model::CDataFile::ParamTreeList;
 using model::CZRParamClass;
@@ -35,4 +35,4 @@ private:
     std::unordered_map<const void*, std::size_t> m_index;
 };
 
-} // namespace zrparam
+} // namespace ctl::zrparam

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace zrparam {
+namespace ctl::zrparam {
 
 struct PaneRect {
     int x = 0;
@@ -79,4 +79,4 @@ public:
     }
 };
 
-} // namespace zrparam
+} // namespace ctl::zrparam

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace zrparam {
+namespace ctl::zrparam {
 
 using model::CZRParamClass;
 using model::CZRParamData;
@@ -65,4 +65,4 @@ public:
     static double StepOf(const CZRParamData& record, int button);
 };
 
-} // namespace zrparam
+} // namespace ctl::zrparam

@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-namespace zrparam {
+namespace ctl::zrparam {
 
 class TreeExport {
 public:
@@ -27,4 +27,4 @@ private:
     long m_used = 0;
 };
 
-} // namespace zrparam
+} // namespace ctl::zrparam

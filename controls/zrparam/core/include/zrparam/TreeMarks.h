@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zrparam {
+namespace ctl::zrparam {
 
 class TreeMarks {
 public:
@@ -35,4 +35,4 @@ private:
     static bool RecountBelow(ItemTree& tree, ItemId item);
 };
 
-} // namespace zrparam
+} // namespace ctl::zrparam

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zrparam {
+namespace ctl::zrparam {
 
 class TreePath {
 public:
@@ -19,4 +19,4 @@ public:
     static ItemId Find(const ItemTree& tree, std::string_view path, std::vector<ItemId>* found = nullptr);
 };
 
-} // namespace zrparam
+} // namespace ctl::zrparam

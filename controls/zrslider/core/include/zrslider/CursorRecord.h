@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace zrslider {
+namespace ctl::zrslider {
 
 inline constexpr std::uint32_t kHiddenBit = 0x80000000u;
 inline constexpr std::uint32_t kLockedBit = 0x40000000u;
@@ -31,4 +31,4 @@ struct CursorRecord {
     std::int64_t drawnPoint() const { return static_cast<std::int64_t>(zoom) * pixel + offset; }
 };
 
-} // namespace zrslider
+} // namespace ctl::zrslider

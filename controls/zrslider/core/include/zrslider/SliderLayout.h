@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace zrslider {
+namespace ctl::zrslider {
 
 // Each component: dark = c - c/4, darkest = c/3, light = c + c/4 (at most 255); grey, for locked
 // thumbs and a disabled control, is the red component + 32 (at most 255) in all three.
@@ -50,4 +50,4 @@ QRect RangeTextRect(const ThumbShape& first, const ThumbShape& second, int heigh
 // (second value - first value) x 0.1 with one decimal.
 std::string RangeDistanceText(std::int64_t first, std::int64_t second);
 
-} // namespace zrslider
+} // namespace ctl::zrslider

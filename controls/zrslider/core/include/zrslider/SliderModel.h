@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace zrslider {
+namespace ctl::zrslider {
 
 // Thumb shapes (Arrow): horizontal bars 32 (pointing down) or 16 (up), vertical 64 (right) or
 // 128 (left); 255 is a rectangle either way.
@@ -108,4 +108,4 @@ private:
     bool m_captured = false;
 };
 
-} // namespace zrslider
+} // namespace ctl::zrslider

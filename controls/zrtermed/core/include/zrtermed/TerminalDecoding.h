@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zrtermed {
+namespace ctl::zrtermed {
 
 struct DecodedLine {
     QString text;
@@ -43,4 +43,4 @@ int TerminalViewColumn(std::string_view text, int index);
 // The text position of view column `column` in the line starting at `start`.
 int TerminalTextPosition(std::string_view text, int start, int column);
 
-} // namespace zrtermed
+} // namespace ctl::zrtermed

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace zrtermed {
+namespace ctl::zrtermed {
 
 class TerminalText {
 public:
@@ -91,4 +91,4 @@ private:
     std::string m_typed;
 };
 
-} // namespace zrtermed
+} // namespace ctl::zrtermed
