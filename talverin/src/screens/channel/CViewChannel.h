@@ -260,6 +260,9 @@ private:
     int m_pendingSwitch = -1;
     int m_chainChannel = -1;
     bool m_refusalDone = false;
+    // The channel a disconnection notice wrote and left not in step; the next notice of the same
+    // disconnection does not write it again unless it was changed since (write state 1).
+    int m_leftUnwritten = -1;
     bool m_switchDropped = false; // a line failure cancelled the switch a write was made for
     struct LastWrite {
         int channel = -1;

@@ -648,6 +648,7 @@ bool CViewChannel::OnViewSwitch(bool entered, int)
 plat::LRESULT CViewChannel::OnCommStateChanged(plat::WPARAM state, plat::LPARAM reason)
 {
     if (state == 1) {
+        m_leftUnwritten = -1;
         // A connection that merely went on (a refused disconnection) brings nothing new.
         if (reason == CommState::Restored && !m_viewCurrent)
             return 1;
@@ -679,11 +680,15 @@ plat::LRESULT CViewChannel::OnCommStateChanged(plat::WPARAM state, plat::LPARAM 
         StoreEdits();
     if ((reason != DisconnectReason::Plain && reason != CommState::CloseRequest) || !connected())
         return 1;
-    if (writeState(CurrentChannel()) != 0) {
+    // The close request wrote the channel already: the disconnection after it writes it again
+    // only when it was changed since.
+    const int written = writeState(CurrentChannel());
+    if (written == 1 || (written == -1 && m_leftUnwritten != CurrentChannel())) {
         const bool wasModified = m_host.isDocumentModified ? m_host.isDocumentModified() : false;
         m_lastWrite = LastWrite{};
         StartChannelWrite(CurrentChannel());
         model::WaitCommandQueue(GetSafeHwnd(), true);
+        m_leftUnwritten = writeState(CurrentChannel()) != 0 ? CurrentChannel() : -1;
         const bool unwritten = writeState(CurrentChannel()) == -1 && lastWriteUnwritten();
         if (m_lastCommandState != 0 && !connected() && !unwritten)
             m_refusalDone = true;
@@ -733,6 +738,7 @@ void CViewChannel::OnPortClosed()
     // Writes that went with the queue never complete: what the driver holds of them is unknown.
     endAllBusy();
     endWriteProgress();
+    m_leftUnwritten = -1;
     const std::multiset<int> cut = std::exchange(m_writesUnderWay, {});
     for (auto channel = cut.begin(); channel != cut.end(); channel = cut.upper_bound(*channel))
         completeWrite(*channel, WriteEnd::NotWritten, DriverReply({}, COMM_ERR_NOT_CONNECTED));
