@@ -111,6 +111,9 @@ public:
     void OnNewDocumentDone() override;
     int WriteBack(int question) override { return WriteBackChannel(question); }
     void OnPortClosed() override;
+    // Writes whose commands were removed end as not written: the chain and the busy periods
+    // waiting on them go on.
+    void OnRecordsRemoved() override;
 
     // ---- Menus ------------------------------------------------------------------------------
 

@@ -744,6 +744,44 @@ void CViewChannel::OnPortClosed()
         completeWrite(*channel, WriteEnd::NotWritten, DriverReply({}, COMM_ERR_NOT_CONNECTED));
 }
 
+void CViewChannel::OnRecordsRemoved()
+{
+    DriverQueue& queue = CurrentDriverQueue();
+    const auto removed = [&queue](CommandId id) { return queue.commandState(id) == COMM_ERR_NO_COMMAND; };
+    // A write is gone when neither its "CC" nor its channel text is left in the queue.
+    const auto writeGone = [&queue](int channel) {
+        return queue.findCommand(ChannelCommandText(kKindClear, channel)) == 0 &&
+               queue.findCommand("CH" + std::to_string(channel) + "\r") == 0;
+    };
+    for (auto it = m_busyCommands.begin(); it != m_busyCommands.end();)
+        it = (*it > 0 ? removed(*it) : writeGone(-*it - kKindWrite)) ? m_busyCommands.erase(it) : std::next(it);
+    if (m_busyCommands.empty())
+        SetBusy(1);
+    for (auto it = m_readCommands.begin(); it != m_readCommands.end();) {
+        if (!removed(it->second)) {
+            ++it;
+            continue;
+        }
+        const int channel = it->first;
+        it = m_readCommands.erase(it);
+        if (channel == CurrentChannel() && m_waiting) {
+            m_waiting = false;
+            listChannel(channel);
+        }
+    }
+    std::set<int> cut;
+    for (const int channel : m_writesUnderWay) {
+        if (writeGone(channel))
+            cut.insert(channel);
+    }
+    for (const int channel : cut) {
+        m_writesUnderWay.erase(channel);
+        if (channel == m_writeProgress.channel)
+            endWriteProgress();
+        completeWrite(channel, WriteEnd::NotWritten, DriverReply({}, kStateAborted));
+    }
+}
+
 plat::LRESULT CViewChannel::OnLockStateChanged(plat::WPARAM unlocked)
 {
     if (unlocked != 1 || !connected())

@@ -283,3 +283,19 @@ TEST_F(ChannelViewFixture, TrafficRetriesFailedWritesAndGarbledRepliesTwiceThenD
         EXPECT_EQ(dropped, r.lineDropped) << r.event;
     }
 }
+
+TEST_F(ChannelViewFixture, TrafficAChainWriteRemovedFromTheQueueEndsNotWritten)
+{
+    talverin_test::FakeDriverQueue q;
+    talverin::ScopedDriverQueue use(q);
+    readAll();
+    setChannel(3, {"SPD\t10\t"}, 1);
+    plat::SendMessage(view->GetSafeHwnd(), talverin::WM_COMM_STATE_CHANGED, 1, 0); // the chain starts
+    ASSERT_EQ(q.texts(), std::vector<std::string>{"CC3\r#2003"});
+    q.removeCommand(0); // by another window, while connected
+    view->OnRecordsRemoved();
+    EXPECT_EQ(store.GetChannelProgram(3)->m_currentLine, -1);
+    // Not waited on any longer: the next unlock writes it again.
+    plat::SendMessage(view->GetSafeHwnd(), talverin::WM_LOCK_STATE_CHANGED, 1, 0);
+    EXPECT_EQ(q.texts(1), std::vector<std::string>{"CC3\r#2003"});
+}
