@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -176,4 +177,22 @@ TEST_F(TerminalControlGuiTest, DriverTextIsShownDecodedAndKeptByteForByte)
     add("\r\n\xFF\x81\x20!");
     EXPECT_TRUE(m_box->toPlainText().endsWith(QString(QChar(0xFFFD)) + QString(QChar(0xFFFD)) + " !"));
     EXPECT_EQ(text().substr(text().size() - 4), "\xFF\x81\x20!");
+}
+
+TEST_F(TerminalControlGuiTest, PastedTextIsShownAsDriverTextIsAndKeptInItsLinesEncoding)
+{
+    put(m::LocalEcho, true);
+    add("\x83\x65\r\nOK>"); // a Shift_JIS line ("テ"), then a plain one
+    QApplication::clipboard()->setText(QString::fromUtf8("速度 é\n2"));
+    m_box->moveCursor(QTextCursor::End);
+    QTest::keyClick(m_box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(m_box->toPlainText(), QString::fromUtf8("テ\nOK>速度 é\n2"));
+    EXPECT_EQ(text(), "\x83\x65\r\nOK>\xE9\x80\x9F\xE5\xBA\xA6 \xC3\xA9\r\n2");
+    // Into the Shift_JIS line: as Shift_JIS, where 'é' has no form.
+    m_box->moveCursor(QTextCursor::Start);
+    m_box->moveCursor(QTextCursor::EndOfBlock);
+    QApplication::clipboard()->setText(QString::fromUtf8("スé"));
+    QTest::keyClick(m_box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(text().substr(0, 7), "\x83\x65\x83\x58?\r\n");
+    EXPECT_TRUE(m_box->toPlainText().startsWith(QString::fromUtf8("テス?\n")));
 }

@@ -1,6 +1,7 @@
 #include "TerminalEdit.h"
 
 #include <platform/qt/fonts.h>
+#include <platform/text.h>
 #include <zrtermed/TerminalDecoding.h>
 
 #include <QKeyEvent>
@@ -58,6 +59,33 @@ std::string textBytes(QStringView view)
             bytes += "\r\n";
         else
             bytes += ch.unicode() <= 0xFF ? static_cast<char>(ch.unicode()) : '?';
+    }
+    return bytes;
+}
+
+// Pasted text as the text's bytes: line breaks as CR LF, the rest as the box reads the line it
+// goes into (Shift_JIS when the rest of that line reads so, else UTF-8), so that it shows as it
+// was copied; a character Shift_JIS cannot hold becomes '?'. Whole characters, at most `room`
+// bytes.
+std::string pasteBytes(QStringView text, bool shiftJis, std::size_t room)
+{
+    std::string bytes;
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar ch = text[i];
+        qsizetype units = ch.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        std::string one;
+        if (ch == u'\r' || ch == u'\n' || ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator) {
+            one = "\r\n";
+            units = ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? 2 : 1;
+        } else {
+            one = text.mid(i, units).toUtf8().toStdString();
+            if (shiftJis)
+                one = plat::EncodeShiftJis(one).value_or("?");
+        }
+        if (bytes.size() + one.size() > room)
+            break;
+        bytes += one;
+        i += units;
     }
     return bytes;
 }
@@ -334,17 +362,21 @@ void TerminalEdit::insertFromMimeData(const QMimeData* source)
 {
     if (!canInsertFromMimeData(source))
         return;
-    // Only what fits under the typing limit, as bytes the driver's line can carry.
-    std::string bytes = textBytes(source->text());
-    QTextCursor cursor = textCursor();
-    const int selected = cursor.selectionEnd() - cursor.selectionStart();
-    const int room = std::max(0, TerminalText::kTypingLimit - m_text.length() + selected);
-    if (static_cast<int>(bytes.size()) > room) {
-        bytes.resize(static_cast<std::size_t>(room));
-        if (!bytes.empty() && bytes.back() == '\r')
-            bytes.pop_back();
-    }
-    cursor.insertText(QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    const std::string& text = m_text.text();
+    const QTextCursor cursor = textCursor();
+    const int from = textPosition(text, cursor.selectionStart());
+    const int to = textPosition(text, cursor.selectionEnd());
+    // The rest of the line it goes into decides how it is encoded.
+    const auto bytes = [&text](int a, int b) {
+        return text.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a));
+    };
+    const bool shiftJis = !plat::IsValidUtf8(bytes(zrtermed::TerminalLineStart(text, from), from) +
+                                             bytes(to, zrtermed::TerminalLineEnd(text, to)));
+    // Only what fits under the typing limit.
+    const int room = std::max(0, TerminalText::kTypingLimit - m_text.length() + (to - from));
+    m_text.replace(from, to, pasteBytes(source->text(), shiftJis, static_cast<std::size_t>(room)));
+    // Shown from the text, decoded as received text is.
+    replaceTail(from);
     ensureCursorVisible();
 }
 

@@ -173,7 +173,8 @@ public:
     // The start screen goes without a choice; the main window is enabled again.
     void DestroyStartDialog();
     void OnCommandBarCommand(plat::UINT id); // 1075-1079: sends the command bar entry's text
-    // WM_COMMAND_TOOL_REPLY (0, counts before and after) when the library removed records.
+    // WM_COMMAND_TOOL_REPLY (0, counts before and after) when the library removed records: the
+    // screens and the command bar let go of the commands that went.
     plat::LRESULT OnCommandToolReply(plat::WPARAM tag, plat::LPARAM value);
 
     // ---- Closing ----------------------------------------------------------------------------

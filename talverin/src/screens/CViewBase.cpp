@@ -45,6 +45,8 @@ int CViewBase::WriteBack(int)
 
 void CViewBase::OnPortClosed() {}
 
+void CViewBase::OnRecordsRemoved() {}
+
 QSize CViewBase::MinimumClientSize() const
 {
     return {};

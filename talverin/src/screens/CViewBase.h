@@ -62,6 +62,9 @@ public:
     virtual int WriteBack(int question);
     // The frame closed the port: every command still queued is gone without a completion.
     virtual void OnPortClosed();
+    // Records were removed from the queue while connected (by anyone): commands of this screen
+    // among them are gone without a completion.
+    virtual void OnRecordsRemoved();
     // The client size the frame must leave the screen; an empty size for none.
     virtual QSize MinimumClientSize() const;
 

@@ -721,21 +721,30 @@ void CViewChannel::buildCommands()
     struct Item {
         plat::UINT id;
         const char* caption;
-        QKeySequence key;
+        QList<QKeySequence> keys;
     };
     const Item items[] = {
-        {ID_INSERT_LINE, QT_TRANSLATE_NOOP("CViewChannel", "Insert line\tCtrl+I"), QKeySequence(Qt::CTRL | Qt::Key_I)},
-        {ID_DELETE_LINE, QT_TRANSLATE_NOOP("CViewChannel", "Delete line\tCtrl+D"), QKeySequence(Qt::CTRL | Qt::Key_D)},
+        {ID_INSERT_LINE,
+         QT_TRANSLATE_NOOP("CViewChannel", "Insert line\tCtrl+I"),
+         {QKeySequence(Qt::CTRL | Qt::Key_I)}},
+        {ID_DELETE_LINE,
+         QT_TRANSLATE_NOOP("CViewChannel", "Delete line\tCtrl+D"),
+         {QKeySequence(Qt::CTRL | Qt::Key_D)}},
         {0, nullptr, {}},
-        {ID_COPY_CHANNEL, QT_TRANSLATE_NOOP("CViewChannel", "Copy other channel\tCtrl+Alt+C"),
-         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)},
+        // Ctrl+Shift+C is the key the help names; Ctrl+Alt+C the one the menu shows.
+        {ID_COPY_CHANNEL,
+         QT_TRANSLATE_NOOP("CViewChannel", "Copy other channel\tCtrl+Alt+C"),
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)}},
         {0, nullptr, {}},
-        {ID_INSERT_CHANNEL, QT_TRANSLATE_NOOP("CViewChannel", "Insert other channel\tCtrl+Alt+I"),
-         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I)},
-        {ID_DELETE_CHANNEL, QT_TRANSLATE_NOOP("CViewChannel", "Delete current channel\tCtrl+Alt+D"),
-         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D)},
-        {ID_DELETE_ALL_CHANNELS, QT_TRANSLATE_NOOP("CViewChannel", "Delete all channels\tCtrl+Alt+A"),
-         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A)},
+        {ID_INSERT_CHANNEL,
+         QT_TRANSLATE_NOOP("CViewChannel", "Insert other channel\tCtrl+Alt+I"),
+         {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I)}},
+        {ID_DELETE_CHANNEL,
+         QT_TRANSLATE_NOOP("CViewChannel", "Delete current channel\tCtrl+Alt+D"),
+         {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D)}},
+        {ID_DELETE_ALL_CHANNELS,
+         QT_TRANSLATE_NOOP("CViewChannel", "Delete all channels\tCtrl+Alt+A"),
+         {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A)}},
         {0, nullptr, {}},
         {ID_EDIT_CELL, QT_TRANSLATE_NOOP("CViewChannel", "Edit\tF2"), {}},
     };
@@ -748,11 +757,11 @@ void CViewChannel::buildCommands()
             t.bind(item.id, action);
         }
         m_menuActions.append(action);
-        if (item.key.isEmpty())
+        if (item.keys.isEmpty())
             continue;
-        // The key runs the command while the focus is inside the screen; the rule decides then.
+        // The keys run the command while the focus is inside the screen; the rule decides then.
         auto* key = new QAction(this);
-        key->setShortcut(item.key);
+        key->setShortcuts(item.keys);
         key->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         const plat::UINT id = item.id;
         connect(key, &QAction::triggered, this, [this, id] { m_commands.execute(id); });

@@ -111,6 +111,9 @@ public:
     void OnNewDocumentDone() override;
     int WriteBack(int question) override { return WriteBackChannel(question); }
     void OnPortClosed() override;
+    // Writes whose commands were removed end as not written: the chain and the busy periods
+    // waiting on them go on.
+    void OnRecordsRemoved() override;
 
     // ---- Menus ------------------------------------------------------------------------------
 
@@ -260,6 +263,9 @@ private:
     int m_pendingSwitch = -1;
     int m_chainChannel = -1;
     bool m_refusalDone = false;
+    // The channel a disconnection notice wrote and left not in step; the next notice of the same
+    // disconnection does not write it again unless it was changed since (write state 1).
+    int m_leftUnwritten = -1;
     bool m_switchDropped = false; // a line failure cancelled the switch a write was made for
     struct LastWrite {
         int channel = -1;

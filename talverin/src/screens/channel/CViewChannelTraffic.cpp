@@ -648,6 +648,7 @@ bool CViewChannel::OnViewSwitch(bool entered, int)
 plat::LRESULT CViewChannel::OnCommStateChanged(plat::WPARAM state, plat::LPARAM reason)
 {
     if (state == 1) {
+        m_leftUnwritten = -1;
         // A connection that merely went on (a refused disconnection) brings nothing new.
         if (reason == CommState::Restored && !m_viewCurrent)
             return 1;
@@ -679,11 +680,15 @@ plat::LRESULT CViewChannel::OnCommStateChanged(plat::WPARAM state, plat::LPARAM 
         StoreEdits();
     if ((reason != DisconnectReason::Plain && reason != CommState::CloseRequest) || !connected())
         return 1;
-    if (writeState(CurrentChannel()) != 0) {
+    // The close request wrote the channel already: the disconnection after it writes it again
+    // only when it was changed since.
+    const int written = writeState(CurrentChannel());
+    if (written == 1 || (written == -1 && m_leftUnwritten != CurrentChannel())) {
         const bool wasModified = m_host.isDocumentModified ? m_host.isDocumentModified() : false;
         m_lastWrite = LastWrite{};
         StartChannelWrite(CurrentChannel());
         model::WaitCommandQueue(GetSafeHwnd(), true);
+        m_leftUnwritten = writeState(CurrentChannel()) != 0 ? CurrentChannel() : -1;
         const bool unwritten = writeState(CurrentChannel()) == -1 && lastWriteUnwritten();
         if (m_lastCommandState != 0 && !connected() && !unwritten)
             m_refusalDone = true;
@@ -733,9 +738,48 @@ void CViewChannel::OnPortClosed()
     // Writes that went with the queue never complete: what the driver holds of them is unknown.
     endAllBusy();
     endWriteProgress();
+    m_leftUnwritten = -1;
     const std::multiset<int> cut = std::exchange(m_writesUnderWay, {});
     for (auto channel = cut.begin(); channel != cut.end(); channel = cut.upper_bound(*channel))
         completeWrite(*channel, WriteEnd::NotWritten, DriverReply({}, COMM_ERR_NOT_CONNECTED));
+}
+
+void CViewChannel::OnRecordsRemoved()
+{
+    DriverQueue& queue = CurrentDriverQueue();
+    const auto removed = [&queue](CommandId id) { return queue.commandState(id) == COMM_ERR_NO_COMMAND; };
+    // A write is gone when neither its "CC" nor its channel text is left in the queue.
+    const auto writeGone = [&queue](int channel) {
+        return queue.findCommand(ChannelCommandText(kKindClear, channel)) == 0 &&
+               queue.findCommand("CH" + std::to_string(channel) + "\r") == 0;
+    };
+    for (auto it = m_busyCommands.begin(); it != m_busyCommands.end();)
+        it = (*it > 0 ? removed(*it) : writeGone(-*it - kKindWrite)) ? m_busyCommands.erase(it) : std::next(it);
+    if (m_busyCommands.empty())
+        SetBusy(1);
+    for (auto it = m_readCommands.begin(); it != m_readCommands.end();) {
+        if (!removed(it->second)) {
+            ++it;
+            continue;
+        }
+        const int channel = it->first;
+        it = m_readCommands.erase(it);
+        if (channel == CurrentChannel() && m_waiting) {
+            m_waiting = false;
+            listChannel(channel);
+        }
+    }
+    std::set<int> cut;
+    for (const int channel : m_writesUnderWay) {
+        if (writeGone(channel))
+            cut.insert(channel);
+    }
+    for (const int channel : cut) {
+        m_writesUnderWay.erase(channel);
+        if (channel == m_writeProgress.channel)
+            endWriteProgress();
+        completeWrite(channel, WriteEnd::NotWritten, DriverReply({}, kStateAborted));
+    }
 }
 
 plat::LRESULT CViewChannel::OnLockStateChanged(plat::WPARAM unlocked)

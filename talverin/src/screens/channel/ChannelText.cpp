@@ -157,9 +157,14 @@ bool HasPasteLine(std::string_view clipboard)
 
 bool SplitImportLine(std::string_view line, ChannelRow& row)
 {
-    std::string text = plat::ToUpperAscii(plat::TrimLeftView(line));
+    const std::string_view trimmed = plat::TrimLeftView(line);
+    // A comment line, as a document drops it when read.
+    if (!trimmed.empty() && trimmed.front() == ';')
+        return false;
+    std::string text = plat::ToUpperAscii(trimmed);
     StripBlanks(text);
-    const auto cut = text.find_first_of("0123456789/");
+    // A sign starts the data as a digit does, as a channel program is read: "MOV -200" is MOV -200.
+    const auto cut = text.find_first_of("0123456789/+-");
     std::string command = plat::Trim(std::string_view(text).substr(0, cut));
     if (command.empty())
         return false;

@@ -47,8 +47,9 @@ PasteText ParsePasteText(std::string_view clipboard);
 bool HasPasteLine(std::string_view clipboard);
 
 // One imported text line: trimmed at the left, upper-cased and stripped, then cut before its first
-// character of "0123456789/" into command (trimmed) and data (trimmed); no such character: all
-// command. False (no row) when the command is empty.
+// character of "0123456789/+-" into command (trimmed) and data (trimmed); no such character: all
+// command. False (no row) for a comment line (its first non-blank character is ';') and when the
+// command is empty.
 bool SplitImportLine(std::string_view line, ChannelRow& row);
 // A dropped file name the import takes: it ends in ".txt" in any case.
 bool IsImportFileName(std::string_view name);

@@ -126,7 +126,7 @@ std::optional<std::string> TerminalFileSender::readLine()
     return line;
 }
 
-TerminalFileSender::Step TerminalFileSender::first(bool escapeHeld)
+TerminalFileSender::Step TerminalFileSender::readUntilSent(bool stopAfterComment)
 {
     Step step;
     while (auto line = readLine()) {
@@ -140,29 +140,27 @@ TerminalFileSender::Step TerminalFileSender::first(bool escapeHeld)
             step.send = *line + "\r";
             return step;
         }
-        if (escapeHeld)
+        if (stopAfterComment)
             return step;
     }
-    // Nothing was left to send: end as a later step ends at the end of the file.
+    // The file ended before a line went: its end is sent as an empty line and closes it.
     step.show += "\r\n";
     step.send = "\r";
     close();
     return step;
 }
 
+TerminalFileSender::Step TerminalFileSender::first(bool escapeHeld)
+{
+    return readUntilSent(escapeHeld);
+}
+
 TerminalFileSender::Step TerminalFileSender::next(bool escapeHeld)
 {
-    Step step;
-    const auto line = readLine();
-    if (!line || line->empty()) {
-        step.show = "\r\n";
-        step.send = "\r";
-    } else {
-        step.show = *line + "\r\n";
-        if ((*line)[0] != ';')
-            step.send = *line + "\r";
-    }
-    if (!line || escapeHeld)
+    // A comment sends nothing, so no received text would ever ask for the line after it: the
+    // lines are read on until one goes.
+    Step step = readUntilSent(escapeHeld);
+    if (escapeHeld)
         close();
     return step;
 }

@@ -56,17 +56,21 @@ public:
     // Closes the file; never touches it on disk.
     void close();
 
-    // The first step: comments are shown and passed over (unless Escape is held: the file then
-    // waits for the next received text), an empty line sends a lone CR, another line is sent with
-    // a CR; a file that ends before any line was sent shows a line end, sends a lone CR and closes.
+    // The first step: the lines up to the first one sent. Comments are shown and passed over
+    // (unless Escape is held: the file then waits for the next received text), an empty line
+    // sends a lone CR, another line is sent with a CR; a file that ends before a line was sent
+    // shows a line end, sends a lone CR and closes.
     Step first(bool escapeHeld);
-    // Each later step, after received text: one line (the end of the file counts as an empty
-    // line); a comment is only shown. At the end of the file or with Escape held the file closes.
+    // Each later step, after received text: the same, except that Escape held shows the line
+    // read (a comment ends the step there) and closes the file.
     Step next(bool escapeHeld);
 
 private:
     // The next line; nullopt at the end of the file (or when it can no longer be read).
     std::optional<std::string> readLine();
+    // Reads lines until one is sent or the file ends; with `stopAfterComment` a comment ends
+    // the step too.
+    Step readUntilSent(bool stopAfterComment);
 
     std::FILE* m_file = nullptr;
 };

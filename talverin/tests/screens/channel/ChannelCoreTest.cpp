@@ -95,9 +95,9 @@ TEST(ChannelText, InputAndReplyForms)
         const char* command;
         const char* data;
     } imports[] = {
-        {"jmp 10", true, "JMP", "10"},     {"mov   -5", true, "MOV-", "5"}, {";CH=3", true, ";CH=", "3"},
+        {"jmp 10", true, "JMP", "10"},     {"mov   -5", true, "MOV", "-5"}, {";CH=3", false, "", ""},
         {"  end", true, "END", ""},        {"123", false, "", ""},          {" \t", false, "", ""},
-        {"wait 1/2", true, "WAIT", "1/2"},
+        {"wait 1/2", true, "WAIT", "1/2"}, {"acc +3", true, "ACC", "+3"},   {" \t; note 1", false, "", ""},
     };
     for (const auto& c : imports) {
         ChannelRow row;
@@ -291,7 +291,7 @@ TEST(ChannelListCore, PasteImportAndDropWithinTheLimit)
                              })
                              .added;
     EXPECT_EQ(imported, 3); // stops at the limit
-    EXPECT_EQ(cells(g.core), "A/1 B/2 SPD/10 MOV-/5 END/ ");
+    EXPECT_EQ(cells(g.core), "A/1 B/2 SPD/10 MOV/-5 END/ ");
     EXPECT_EQ(g.core.rows().at(2).comment, "Speed");
     EXPECT_EQ(g.core.currentRow(), 4); // kept within the list
     EXPECT_EQ(g.core.InsertAfterUsed(ChannelRow{"SPD", "1", "Speed", 0}).added, 0);

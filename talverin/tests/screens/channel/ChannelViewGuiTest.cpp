@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -154,7 +155,8 @@ TEST_F(ChannelViewFixture, GuiDroppedFilesAreCheckedAndImported)
     const QString prog = dir.filePath("PROG.TXT");
     QFile file(prog);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("spd 10\rmov-5\r\x01\x02\r  end"); // CR-only lines, a binary one
+    // CR-only lines, a binary one, comments (a channel copy's header among them), signed data.
+    file.write("spd 10\r; note\rmov-5\r\x01\x02\r  ;CH=4\rMOV +200\r  end");
     file.close();
     struct {
         QList<QUrl> urls;
@@ -171,9 +173,16 @@ TEST_F(ChannelViewFixture, GuiDroppedFilesAreCheckedAndImported)
         EXPECT_EQ(boxes.last().caption, r.caption);
     }
     EXPECT_EQ(rows(), "/ ");
-    view->OnDropFiles({QUrl::fromLocalFile(prog)});
-    EXPECT_EQ(rows(), "SPD/10 MOV-/5 END/ / ");
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(prog)});
+    const QPoint at = view->List()->geometry().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &drop);
+    EXPECT_EQ(rows(), "SPD/10 MOV/-5 MOV/+200 END/ / ");
     EXPECT_EQ(view->Core().rows().at(0).comment, "Speed");
+    EXPECT_EQ(view->Core().rows().at(1).comment, "Move relative");
     EXPECT_EQ(boxes.count(), 4u);
 }
 
@@ -273,4 +282,20 @@ TEST_F(ChannelViewFixture, TrafficRetriesFailedWritesAndGarbledRepliesTwiceThenD
             std::count(mainMessages.begin(), mainMessages.end(), std::pair{talverin::WM_COMM_ERROR, r.event}) == 1;
         EXPECT_EQ(dropped, r.lineDropped) << r.event;
     }
+}
+
+TEST_F(ChannelViewFixture, TrafficAChainWriteRemovedFromTheQueueEndsNotWritten)
+{
+    talverin_test::FakeDriverQueue q;
+    talverin::ScopedDriverQueue use(q);
+    readAll();
+    setChannel(3, {"SPD\t10\t"}, 1);
+    plat::SendMessage(view->GetSafeHwnd(), talverin::WM_COMM_STATE_CHANGED, 1, 0); // the chain starts
+    ASSERT_EQ(q.texts(), std::vector<std::string>{"CC3\r#2003"});
+    q.removeCommand(0); // by another window, while connected
+    view->OnRecordsRemoved();
+    EXPECT_EQ(store.GetChannelProgram(3)->m_currentLine, -1);
+    // Not waited on any longer: the next unlock writes it again.
+    plat::SendMessage(view->GetSafeHwnd(), talverin::WM_LOCK_STATE_CHANGED, 1, 0);
+    EXPECT_EQ(q.texts(1), std::vector<std::string>{"CC3\r#2003"});
 }

@@ -427,11 +427,12 @@ TEST_F(ViewIOPty, ChannelWritesThatDoNotReachTheDriverKeepTheProgram)
     m_boxes.answer(plat::IDOK);
     frame().Commands().execute(talverin::ID_FILE_SAVE);
     ASSERT_TRUE(waitFor([&] { return apptest::ReadText(saved).find("CH1\nSPD100\n\n") != std::string::npos; }));
-    // Closing: the save question comes after the write-back and names channel 1, as does the
-    // document's own after No (the disconnection's write-back failed too).
-    m_boxes.answer(plat::IDOK).answer(plat::IDOK).answer(plat::IDNO).answer(plat::IDNO);
+    // Closing: the save question comes after the write-back and names channel 1. After No the
+    // disconnection does not write the unchanged channel again, so nothing asks again.
+    m_boxes.answer(plat::IDOK).answer(plat::IDOK).answer(plat::IDNO);
+    mark = sim.transcript().size();
     EXPECT_TRUE(frame().close());
-    EXPECT_EQ(m_boxes.shown().at(m_boxes.count() - 2).text + m_boxes.last().text.substr(0, 34),
-              "Channel(s) 1 are cleared or only partly written on the driver unit; their programs are only in this "
-              "document.\nsave changes to 'pending'Channel(s) 1 are cleared or only p");
+    EXPECT_EQ(sent(mark, "L CC"), std::vector<std::string>{"L CC1"});
+    EXPECT_EQ(m_boxes.last().text, "Channel(s) 1 are cleared or only partly written on the driver unit; their "
+                                   "programs are only in this document.\nsave changes to 'pending'");
 }

@@ -264,3 +264,25 @@ TEST_F(TerminalPty, WindowSendsEveryCharacterKeepsTheLineCleanFlagAndHidesOnCanc
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(hidden, 1);
 }
+
+TEST_F(TerminalPty, ADroppedFileGoesOnPastItsCommentsToItsEnd)
+{
+    auto* view = new CViewTerminal(host);
+    main.setCentralWidget(view);
+    view->show(); // takes drops once shown
+    EXPECT_TRUE(view->OnViewSwitch(true, VIEW_TERMINAL));
+    EXPECT_EQ(plat::SendMessage(view->GetSafeHwnd(), WM_COMM_STATE_CHANGED, 1, 0), 1);
+    ASSERT_TRUE(waitFor([] { return ZRComm_GetCommandCount(-1) == 0; }));
+    // After the first line sent: comments, then an empty line sent at once, and on to the end.
+    const std::size_t mark = sim.received().size();
+    QMimeData files;
+    files.setUrls(
+        {QUrl::fromLocalFile(QString::fromStdString(file("set.txt", "?SPD\n; note\n;\n\nKP1\nACC77\n?ACC\n")))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &drop);
+    ASSERT_TRUE(waitFor([&] { return !view->IsSendingFile(); })) << sim.received().substr(mark);
+    ASSERT_TRUE(driverGot("?SPD\r\rKP1\rACC77\r?ACC\r\r", mark, view->Terminal()));
+    EXPECT_NE(text(view->Terminal()).find("; note\r\n"), std::string::npos) << text(view->Terminal());
+}

@@ -66,10 +66,9 @@ TEST(TerminalSendingTest, FilesAreSentLineByLineAndEndWithALoneCarriageReturn)
     step = f.next(false);
     EXPECT_EQ(step.send, "\r");
     EXPECT_EQ(f.next(false).send, longLine + "\r");
+    // A comment in a later step is read past at once; here the end of the file follows.
     step = f.next(false);
-    EXPECT_EQ(step.show, ";e\r\n");
-    EXPECT_FALSE(step.send);
-    step = f.next(false);
+    EXPECT_EQ(step.show, ";e\r\n\r\n");
     EXPECT_EQ(step.send, "\r");
     EXPECT_FALSE(f.isOpen());
 
