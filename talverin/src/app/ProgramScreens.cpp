@@ -15,8 +15,8 @@ namespace talverin {
 void RegisterProgramScreens(ScreenHost& host)
 {
     // The blank screen: no controls, no command.
-    host.Screens().Register(
-        {VIEW_BLANK, QString(), 0, 0, [](QWidget* parent) { return new CViewBase(VIEW_BLANK, parent); }});
+    host.Screens().Register({VIEW_BLANK, QString(), 0, LineMode::Command,
+                             [](QWidget* parent) { return new CViewBase(VIEW_BLANK, parent); }});
 
     RegisterIoScreen(host);
     // The parameter screen with the command window beside it.

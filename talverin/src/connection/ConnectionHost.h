@@ -5,6 +5,7 @@
 #pragma once
 
 #include <platform/types.h>
+#include <zrcomm/zrcomm.h>
 
 class QWidget;
 
@@ -31,8 +32,8 @@ public:
     // The screen when it was made already, else null.
     virtual CViewBase* GetView(int viewId) const = 0;
     virtual bool SwitchView(int viewId) = 0;
-    // The line mode of a screen, as registered (2 oscilloscope, 1 terminal, 0 the others).
-    virtual int GetCommandModeForView(int viewId) const = 0;
+    // The line mode of a screen, as registered.
+    virtual LineMode GetCommandModeForView(int viewId) const = 0;
 
     // ---- Bars and ports -----------------------------------------------------------------------
     // The port item checked in the port menu (0: none) and the record of its port (null: none).

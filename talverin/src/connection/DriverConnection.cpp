@@ -232,7 +232,7 @@ LRESULT DriverConnection::OnCommStateChanged(WPARAM connected, LPARAM code)
         m_savedModified = doc && doc->IsModified();
         if (IsTransferDialogOpen()) {
             hideWait();
-            plat::PostMessage(transfer, WM_COMM_STATE_CHANGED, 1, 0);
+            plat::PostMessage(transfer, WM_COMM_STATE_CHANGED, LineState::Up, CommState::Connected);
             return 0;
         }
         if (doc)
@@ -471,7 +471,7 @@ LRESULT DriverConnection::disconnect(LPARAM reason)
         CurrentDriverQueue().removeCommand(-1);
         plat::Sleep(10);
         if (currentView() == VIEW_TERMINAL)
-            CurrentDriverQueue().setModeWhenDrained(m_host.GetSafeHwnd(), 0);
+            CurrentDriverQueue().setModeWhenDrained(m_host.GetSafeHwnd(), LineMode::Command);
         plat::Sleep(10);
         // Without the alarm read nothing would end the disconnection.
         if (!sendFrameCommand("TA/HI\r", ConnectionTag::AlarmHistory, tr("Monitor alarm history")))

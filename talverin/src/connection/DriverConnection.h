@@ -94,7 +94,7 @@ public:
     // WM_COMM_ERROR (event or code, comm_error flags): the box's answer, else 1. A no-echo or
     // time-out event is named with the command that got no answer, as the queue noted it.
     plat::LRESULT OnCommError(plat::WPARAM code, plat::LPARAM flags);
-    // WM_WAIT_CANCEL (2, cancel tag): undoes the step the please-wait dialog stood for; 1.
+    // WM_WAIT_CANCEL (IDC_CANCEL, cancel tag): undoes the step the please-wait dialog stood for; 1.
     plat::LRESULT OnWaitCancel(plat::WPARAM, plat::LPARAM tag);
     // WM_WAIT_DIALOG: 5 show (WaitDialogInfo*), 0 hide, 255 the dialog's handle while visible.
     plat::LRESULT OnWaitDialog(plat::WPARAM action, plat::LPARAM info);

@@ -56,13 +56,13 @@ bool DriverConnection::CloseConnection()
                                  plat::MB_OKCANCEL | plat::MB_ICONWARNING) != plat::IDOK) {
             return false;
         }
-        m_app.m_askBeforeSave = 1;
+        m_app.m_askBeforeSave = true;
         m_connectionPhase = Phase::Closing;
         m_closeEvent = std::make_unique<plat::Event>(true);
         const QByteArray text = tr("Closing.\n\nPlease wait.").toUtf8();
         m_closingWait.text = text.constData();
         m_closingWait.notify = nullptr;
-        m_closingWait.cancelTag = -1;
+        m_closingWait.cancelTag = WaitCancel::NoStep;
         showWaitDialog(m_closingWait);
         m_closingWait.text = nullptr;
         // The channel editor writes its channel back before the save question, so that the
@@ -77,7 +77,7 @@ bool DriverConnection::CloseConnection()
             if (answer == plat::IDCANCEL)
                 m_closeEvent->set(); // the connection goes on, as after a screen's refusal
             else if (answer == plat::IDYES)
-                m_app.m_askBeforeSave = 0; // the save at the end does not ask again
+                m_app.m_askBeforeSave = false; // the save at the end does not ask again
             else
                 doc->SetModifiedFlag(false);
         }
@@ -115,7 +115,7 @@ bool DriverConnection::CloseConnection()
                         CommState::Restored);
             m_connectionPhase = Phase::Connected;
             hideWait();
-            m_app.m_askBeforeSave = 1;
+            m_app.m_askBeforeSave = true;
             return false;
         }
     }
@@ -139,8 +139,8 @@ void DriverConnection::EndWithoutQuestions()
     m_host.ClearCommandBar();
     if (answering) {
         const std::uint64_t start = plat::GetTickCount64();
-        const bool lineMode =
-            currentView() != VIEW_TERMINAL || CurrentDriverQueue().setModeWhenDrained(m_host.GetSafeHwnd(), 0);
+        const bool lineMode = currentView() != VIEW_TERMINAL ||
+                              CurrentDriverQueue().setModeWhenDrained(m_host.GetSafeHwnd(), LineMode::Command);
         if (lineMode && sendFrameCommand("TA/HI\r", ConnectionTag::AlarmHistory, tr("Monitor alarm history"))) {
             // Its reply closes the port (phase 0).
             while (m_connectionPhase == Phase::Disconnecting && plat::GetTickCount64() - start < kEndReplyLimitMs) {

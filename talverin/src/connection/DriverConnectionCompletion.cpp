@@ -204,7 +204,7 @@ void DriverConnection::onCommandFailure(WPARAM event, std::uint32_t failure, int
     AppMessageBox(m_host.GetSafeHwnd(), tr("Error during connection.\nMake sure device is connected properly."),
                   tr("Connection error"), plat::MB_OK | plat::MB_ICONWARNING);
     plat::PostMessage(m_host.GetSafeHwnd(), WM_COMM_ERROR, event, comm_error::kDisconnectNoBox);
-    plat::PostMessage(m_host.GetSafeHwnd(), WM_CONNECTION_STATE, 0, DisconnectReason::Plain);
+    plat::PostMessage(m_host.GetSafeHwnd(), WM_CONNECTION_STATE, ConnectionStep::Disconnect, DisconnectReason::Plain);
     m_busy = 0;
 }
 
@@ -216,7 +216,7 @@ void DriverConnection::onLockQueryReply(CommandId id)
     if (lock) {
         m_app.m_lockState = *lock;
         m_lockMenuState = *lock;
-        if (plat::SendMessage(m_host.GetSafeHwnd(), WM_CONNECTION_STATE, 1, 0) != 0)
+        if (plat::SendMessage(m_host.GetSafeHwnd(), WM_CONNECTION_STATE, ConnectionStep::Finish, 0) != 0)
             m_busy = 0;
         else
             ReadAllData(ConnectionTag::ReadAll, true);
@@ -233,7 +233,7 @@ void DriverConnection::onLockQueryReply(CommandId id)
     hideWait();
     plat::PostMessage(m_host.GetSafeHwnd(), WM_COMM_ERROR, COMM_EVENT_COMPLETED, comm_error::kDisconnectNoBox);
     // Left alone, the port would stay open waiting for nothing.
-    plat::PostMessage(m_host.GetSafeHwnd(), WM_CONNECTION_STATE, 0, DisconnectReason::Plain);
+    plat::PostMessage(m_host.GetSafeHwnd(), WM_CONNECTION_STATE, ConnectionStep::Disconnect, DisconnectReason::Plain);
 }
 
 void DriverConnection::onLockReply(int tag)
@@ -273,7 +273,7 @@ void DriverConnection::onReadAllDone(int tag, CommandId id)
         m_afterReadAll = true;
         m_markedDifferent = false;
         m_host.SwitchView(m_pendingView);
-        plat::SendMessage(m_host.GetSafeHwnd(), WM_CONNECTION_STATE, 1, 0);
+        plat::SendMessage(m_host.GetSafeHwnd(), WM_CONNECTION_STATE, ConnectionStep::Finish, 0);
         break;
     case ConnectionTag::ReadAllTerminal:
     case ConnectionTag::ReadAllOscillo:
@@ -311,7 +311,7 @@ CommandId DriverConnection::ReadAllData(int tag, bool showDialog)
         showWait(tr("Reading all data.\n\nPlease wait."), tag);
     m_operationTag = tag;
     m_busy = 1;
-    CurrentDriverQueue().setCommandMode(0);
+    CurrentDriverQueue().setCommandMode(LineMode::Command);
     const std::string text = ReadAllCommandText(m_app.m_dataFile.m_specialParameters, tag);
     m_app.m_dataFile.m_dataReceivedFlag = 0;
     m_runningCommand = CurrentDriverQueue().sendCommandText(m_host.GetSafeHwnd(), text, tag);
@@ -327,7 +327,7 @@ CommandId DriverConnection::ReadAlarmHistory(int tag, bool alarmText)
     showWait(alarmText ? tr("Reading alarm data.\n\nPlease wait.") : tr("Reading all data.\n\nPlease wait."), tag);
     m_operationTag = tag;
     m_busy = 1;
-    CurrentDriverQueue().setCommandMode(0);
+    CurrentDriverQueue().setCommandMode(LineMode::Command);
     m_runningCommand = CurrentDriverQueue().sendCommandText(m_host.GetSafeHwnd(), "TA/HI\r", tag);
     if (!m_runningCommand) {
         m_busy = 0;
@@ -399,7 +399,7 @@ bool DriverConnection::OnDataReceived(CommandId commandId)
     store.m_dataReceivedFlag = 1;
     if (m_connectionPhase != Phase::Closing)
         hideWait();
-    plat::SendMessage(m_host.GetSafeHwnd(), WM_DATA_RELOADED, 1, 0);
+    plat::SendMessage(m_host.GetSafeHwnd(), WM_DATA_RELOADED, Samples::Kept, 0);
     return true;
 }
 
@@ -415,12 +415,15 @@ LRESULT DriverConnection::OnWaitCancel(WPARAM, LPARAM tag)
         m_busy = 0;
         m_readAgain = 1;
         [[fallthrough]];
-    case 0: plat::PostMessage(m_host.GetSafeHwnd(), WM_CONNECTION_STATE, 0, DisconnectReason::Declined); break;
+    case 0:
+        plat::PostMessage(m_host.GetSafeHwnd(), WM_CONNECTION_STATE, ConnectionStep::Disconnect,
+                          DisconnectReason::Declined);
+        break;
     case ConnectionTag::ReadAllTerminal:
         CurrentDriverQueue().abortCommand(m_runningCommand);
         m_busy = 0;
         CurrentDriverQueue().removeCommand(-1);
-        CurrentDriverQueue().setCommandMode(1);
+        CurrentDriverQueue().setCommandMode(LineMode::Terminal);
         m_connectionPhase = Phase::Connected;
         m_host.SwitchView(VIEW_TERMINAL);
         hideWait(); // else the frame would stay disabled

@@ -118,7 +118,7 @@ LRESULT DriverConnection::OnWaitDialog(WPARAM action, LPARAM lParam)
             m_window.setFocus();
         return 0;
     }
-    if (action != 5 || !lParam || m_host.IsDestroyed())
+    if (action != WaitDialog::Show || !lParam || m_host.IsDestroyed())
         return 0;
     const auto& info = *reinterpret_cast<const WaitDialogInfo*>(lParam);
     // A disabled parent would disable Cancel: none, unless a modal dialog runs (it would hide
@@ -158,7 +158,7 @@ LRESULT DriverConnection::OnCommError(WPARAM code, LPARAM flags)
 {
     // While the device is gone every window's failure is that one: the user hears of it once.
     if (code != COMM_ERR_LINE_GONE && reportLineGone()) {
-        m_app.m_askBeforeSave = 1;
+        m_app.m_askBeforeSave = true;
         return 1;
     }
     if (flags == comm_error::kDisconnect) {
@@ -205,9 +205,9 @@ LRESULT DriverConnection::OnCommError(WPARAM code, LPARAM flags)
         m_failureContents.reset();
         result = AppMessageBox(boxOwner(), text, title, kWarning);
         if (flags == comm_error::kDisconnect && m_busyDlg && m_busyDlg->isVisible())
-            plat::PostMessage(m_busyDlg->GetSafeHwnd(), plat::WM_COMMAND, 2, 0);
+            plat::PostMessage(m_busyDlg->GetSafeHwnd(), plat::WM_COMMAND, CBusyDlg::IDC_CANCEL, 0);
     }
-    m_app.m_askBeforeSave = 1;
+    m_app.m_askBeforeSave = true;
     return result;
 }
 

@@ -113,8 +113,8 @@ public:
 
     // ---- The line -------------------------------------------------------------------------------
 
-    // 0 command mode, 1 terminal mode, 2 the capture's; COMM_ERR_COMMANDS_QUEUED while records wait.
-    virtual std::uint32_t setCommandMode(int mode) = 0;
+    // COMM_ERR_COMMANDS_QUEUED while records wait (for any mode but LineMode::Command).
+    virtual std::uint32_t setCommandMode(LineMode mode) = 0;
     // A port is open and a driver answers on it.
     virtual bool isConnected() = 0;
     // The connected driver's identification, empty when none.
@@ -151,7 +151,7 @@ public:
     // (the library's notices handled meanwhile) and the mode is asked for again 100 ms later. True
     // once it is set; false when the line is lost, the port closes, the queue empties without the
     // mode taking, the drain stalls, keepWaiting says no more, or after kModeAttempts tries.
-    bool setModeWhenDrained(plat::HWND window, int mode, const std::function<bool()>& keepWaiting = {});
+    bool setModeWhenDrained(plat::HWND window, LineMode mode, const std::function<bool()>& keepWaiting = {});
     static constexpr int kModeAttempts = 300;
 
     static constexpr int kRetryLimit = 3;
@@ -192,7 +192,7 @@ public:
     int recordCount(QueueRecords kind) override;
     CommandId findCommandAfter(CommandId after, const std::string& prefix) override;
     std::vector<CommandId> commandIds() override;
-    std::uint32_t setCommandMode(int mode) override;
+    std::uint32_t setCommandMode(LineMode mode) override;
     bool isConnected() override;
     std::string driverIdentification() override;
 };

@@ -59,7 +59,7 @@ void CMainFrame::buildSettingMenu()
 void CMainFrame::createBars()
 {
     m_connectionBar = new CConnectionBar(
-        GetSafeHwnd(), [this] { return m_app.m_transferRunning != 0; }, this);
+        GetSafeHwnd(), [this] { return m_app.m_transferRunning; }, this);
     addToolBar(Qt::TopToolBarArea, m_connectionBar);
     m_commands.bind(IDC_BAR_CONNECT, m_connectionBar->ConnectAction());
     m_commands.bind(IDC_BAR_DISCONNECT, m_connectionBar->DisconnectAction());
@@ -240,7 +240,7 @@ void CMainFrame::OnCommandBarCommand(plat::UINT id)
         bar.setEnabled(false);
         bar.m_busy = true;
         DriverQueue& queue = CurrentDriverQueue();
-        queue.setCommandMode(0);
+        queue.setCommandMode(LineMode::Command);
         plat::Sleep(10);
         const CommandId command = queue.sendTopLevelCommandText(GetSafeHwnd(), text, tag);
         bar.SetCommandId(index, command);
@@ -249,7 +249,7 @@ void CMainFrame::OnCommandBarCommand(plat::UINT id)
             model::WaitCommandQueue(GetSafeHwnd());
             // Bounded, and never once the line is lost or the port closed: the mode cannot
             // change then and the terminal would stay disabled.
-            queue.setModeWhenDrained(GetSafeHwnd(), 1);
+            queue.setModeWhenDrained(GetSafeHwnd(), LineMode::Terminal);
         }
         if (m_commandBar) {
             bar.SetState(index, 0);

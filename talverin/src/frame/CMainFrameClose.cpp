@@ -154,7 +154,7 @@ bool CMainFrame::OnClose()
     SavePlacements();
     // The document's own question (it does not ask again after a Yes above).
     if (doc && !doc->SaveModified()) {
-        m_app.m_askBeforeSave = 1;
+        m_app.m_askBeforeSave = true;
         return false;
     }
     DestroyFrame();

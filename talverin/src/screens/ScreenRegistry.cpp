@@ -44,10 +44,10 @@ const ScreenEntry* ScreenRegistry::FindByCommand(plat::UINT command) const
     return nullptr;
 }
 
-int ScreenRegistry::CommandMode(int viewId) const
+LineMode ScreenRegistry::CommandMode(int viewId) const
 {
     const ScreenEntry* entry = Find(viewId);
-    return entry ? entry->commandMode : 0;
+    return entry ? entry->commandMode : LineMode::Command;
 }
 
 } // namespace talverin

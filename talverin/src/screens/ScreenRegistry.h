@@ -11,6 +11,7 @@
 #pragma once
 
 #include <platform/types.h>
+#include <zrcomm/zrcomm.h>
 
 #include <QString>
 
@@ -28,9 +29,9 @@ struct ScreenEntry {
     using Factory = std::function<CViewBase*(QWidget* parent)>;
 
     int viewId = 0;
-    QString title;          // the caption's view title while the screen is current (may be empty)
-    plat::UINT command = 0; // the menu and tool bar command that shows it (0: none)
-    int commandMode = 0;    // the line's command mode while it is current (ZRComm_SetCommandMode)
+    QString title;                            // the caption's view title while the screen is current (may be empty)
+    plat::UINT command = 0;                   // the menu and tool bar command that shows it (0: none)
+    LineMode commandMode = LineMode::Command; // the line's mode while it is current
     Factory create;
 };
 
@@ -48,8 +49,8 @@ public:
     bool Contains(int viewId) const { return Find(viewId) != nullptr; }
     // In the order registered.
     const std::vector<ScreenEntry>& Entries() const { return m_entries; }
-    // The command mode of a screen; 0 for one that is not registered.
-    int CommandMode(int viewId) const;
+    // The line mode of a screen; LineMode::Command for one that is not registered.
+    LineMode CommandMode(int viewId) const;
 
     // The terminal window (dialog 204, made with the frame). Unset: the frame has none. (The
     // command window is the parameter screen's ParamWindows'.)

@@ -474,7 +474,7 @@ TEST_F(ConnectionPty, CloseWhileConnectedAsksThenEndsTheConnectionFirst)
     EXPECT_FALSE(frame().close());
     EXPECT_EQ(m_boxes.last().text, connectedText);
     EXPECT_EQ(phase(), Phase::Connected);
-    EXPECT_EQ(app().m_askBeforeSave, 1);
+    EXPECT_TRUE(app().m_askBeforeSave);
     EXPECT_EQ(Log("state"), "174 state 0,-3 183 state 1,-2 130 state 1,-2 132 state 1,-2 174 state 1,-2");
     EXPECT_FALSE(frame().Connection().BusyDialog() && frame().Connection().BusyDialog()->isVisible());
     static_cast<RecordingView*>(frame().GetView(VIEW_CHANNEL))->m_refuseDisconnect = 0;
@@ -580,7 +580,7 @@ TEST_F(ConnectionGui, CommErrorBoxes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         m_boxes.clear();
-        app().m_askBeforeSave = 0;
+        app().m_askBeforeSave = false;
         if (*c.text)
             m_boxes.answer(plat::IDOK);
         EXPECT_EQ(plat::SendMessage(frame().GetSafeHwnd(), WM_COMM_ERROR, c.code, c.flags), 1);
@@ -589,7 +589,7 @@ TEST_F(ConnectionGui, CommErrorBoxes)
             EXPECT_EQ(m_boxes.last().text.substr(0, std::strlen(c.text)), c.text);
             EXPECT_EQ(m_boxes.last().caption, c.title);
         }
-        EXPECT_EQ(app().m_askBeforeSave, 1);
+        EXPECT_TRUE(app().m_askBeforeSave);
         EXPECT_EQ(frame().Connection().m_connectionPhase, Phase::Idle);
     }
 }

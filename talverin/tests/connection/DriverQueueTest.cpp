@@ -74,7 +74,7 @@ TEST(DriverQueueTest, ModeWaitEndsOnEveryExit)
         if (r.command)
             q.add("?SPD\r", 0);
         model::SetCommEventState(r.monitor);
-        EXPECT_EQ(q.setModeWhenDrained(nullptr, 1), r.set);
+        EXPECT_EQ(q.setModeWhenDrained(nullptr, LineMode::Terminal), r.set);
         EXPECT_EQ(std::count(q.calls.begin(), q.calls.end(), "mode 1"), r.tries);
     }
     model::SetCommEventState(0);

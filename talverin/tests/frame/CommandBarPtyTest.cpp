@@ -103,7 +103,7 @@ TEST_F(CommandBarPty, SendsTheEntryAndFollowsItsEvents)
     // The switch goes on once the driver confirmed the lock ("KP0").
     ASSERT_TRUE(PumpUntil([&] { return frame().GetCurrentViewId() == VIEW_TERMINAL; }));
     ASSERT_TRUE(PumpUntil([] { return ZRComm_GetCommandCount(-1) == 0; })); // the library's own steps too
-    ASSERT_EQ(ZRComm_SetCommandMode(1), COMM_OK);
+    ASSERT_EQ(ZRComm_SetCommandMode(LineMode::Terminal), COMM_OK);
     bar.Button(1)->click();
     EXPECT_TRUE(bar.isEnabled() && frame().GetView(VIEW_TERMINAL)->isEnabled() && !bar.m_busy);
     EXPECT_TRUE(PumpUntil([&] { return bar.GetState(1) == COMM_EVENT_COMPLETED; }));

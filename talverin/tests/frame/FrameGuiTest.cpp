@@ -76,7 +76,7 @@ protected:
                                                       {VIEW_CHANNEL, ID_VIEW_CHANNEL},
                                                       {VIEW_TERMINAL, ID_VIEW_TERMINAL}};
         for (const auto& [id, command] : screens)
-            frame().Screens().Register({id, QStringLiteral("Screen %1").arg(id), command, 0,
+            frame().Screens().Register({id, QStringLiteral("Screen %1").arg(id), command, LineMode::Command,
                                         [id = id](QWidget* p) -> CViewBase* { return new StandIn(id, p); }});
     }
     // A key pressed with Ctrl, offered to the hook chain as the frame's; true when swallowed.
@@ -204,7 +204,7 @@ TEST_F(FrameGui, VetoAndRulesKeepTheScreenAndReleaseTheGuard)
     }
 
     // A screen that cannot be made: a box names it and the screen stays.
-    frame().Screens().Register({VIEW_CHANNEL, QStringLiteral("Broken"), ID_VIEW_CHANNEL, 0,
+    frame().Screens().Register({VIEW_CHANNEL, QStringLiteral("Broken"), ID_VIEW_CHANNEL, LineMode::Command,
                                 [](QWidget*) { return static_cast<CViewBase*>(nullptr); }});
     m_boxes.answer(plat::IDOK);
     Post(ID_VIEW_CHANNEL);

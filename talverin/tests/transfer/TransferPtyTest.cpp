@@ -94,7 +94,7 @@ protected:
         });
         frame().Commands().execute(command);
         EXPECT_FALSE(frame().IsTransferDialogOpen());
-        EXPECT_EQ(app().m_transferRunning, 0);
+        EXPECT_FALSE(app().m_transferRunning);
     }
     bool portClosed() { return ZRComm_GetCommandCount(-1) == -1; }
     bool Ended(CTransferDlg& t)

@@ -13,8 +13,8 @@ void RegisterChannelScreen(ScreenHost& host)
     ScreenHost* const f = &host;
     // The screen lives in the frame's stack: the frame outlives it.
     host.Screens().Register(
-        {VIEW_CHANNEL, QCoreApplication::translate("CTalverinApp", "Edit channel programs"), ID_VIEW_CHANNEL, 0,
-         [f](QWidget* parent) -> CViewBase* {
+        {VIEW_CHANNEL, QCoreApplication::translate("CTalverinApp", "Edit channel programs"), ID_VIEW_CHANNEL,
+         LineMode::Command, [f](QWidget* parent) -> CViewBase* {
              ChannelViewHost channelHost;
              channelHost.isDocumentModified = [f] { return f->IsDocumentModified(); };
              channelHost.setDocumentModified = [f](bool modified) { f->SetDocumentModified(modified); };

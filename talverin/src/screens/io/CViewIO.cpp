@@ -62,8 +62,8 @@ constexpr int kLegendTop = 7 + 25 * 13 + 4;
 
 void RegisterIoScreen(ScreenHost& host)
 {
-    host.Screens().Register({VIEW_IO, QCoreApplication::translate("CTalverinApp", "Edit control I/O"), ID_VIEW_IO, 0,
-                             [&host](QWidget* parent) { return new CViewIO(host, parent); }});
+    host.Screens().Register({VIEW_IO, QCoreApplication::translate("CTalverinApp", "Edit control I/O"), ID_VIEW_IO,
+                             LineMode::Command, [&host](QWidget* parent) { return new CViewIO(host, parent); }});
 }
 
 CViewIO::CViewIO(ScreenHost& host, QWidget* parent) : CViewBase(VIEW_IO, parent), m_host(host)

@@ -251,7 +251,7 @@ void CViewOscillo::connectWidgets()
 void RegisterOscilloScreen(ScreenHost& host)
 {
     host.Screens().Register({VIEW_OSCILLO, QCoreApplication::translate("CTalverinApp", "Oscilloscope"), ID_VIEW_OSCILLO,
-                             2, [&host](QWidget* parent) { return new CViewOscillo(host, parent); }});
+                             LineMode::Capture, [&host](QWidget* parent) { return new CViewOscillo(host, parent); }});
     // Looked up at each call: the screen is made on its first switch and may be gone at the end.
     const auto screen = [&host] { return dynamic_cast<CViewOscillo*>(host.GetView(VIEW_OSCILLO)); };
     host.Connection().Hooks().resetScopeMonitors = [screen](bool all) {

@@ -37,7 +37,8 @@ ParamWindows::ParamWindows(ScreenHost& frame) : m_frame(frame)
 {
     // The screen command 32777 (Ctrl+3) and the View menu's items are the frame's.
     frame.Screens().Register({VIEW_PARAM, QCoreApplication::translate("talverin::CMainFrame", "Edit parameter"),
-                              ID_VIEW_PARAM, 0, [this](QWidget* parent) { return makeScreen(parent); }});
+                              ID_VIEW_PARAM, LineMode::Command,
+                              [this](QWidget* parent) { return makeScreen(parent); }});
 
     plat::qt::CommandTable& commands = frame.Commands();
     commands.add(

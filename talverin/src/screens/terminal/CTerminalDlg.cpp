@@ -199,7 +199,7 @@ void RegisterTerminalScreen(ScreenHost& host)
         return terminal;
     };
     host.Screens().Register({VIEW_TERMINAL, QCoreApplication::translate("talverin::CMainFrame", "Terminal"),
-                             ID_VIEW_TERMINAL, 1,
+                             ID_VIEW_TERMINAL, LineMode::Terminal,
                              [terminalHost](QWidget* parent) { return new CViewTerminal(terminalHost(), parent); }});
     // The terminal window, made with the frame.
     host.Screens().SetTerminalWindow(
