@@ -52,6 +52,14 @@ DriverConnection::DriverConnection(ConnectionHost& host, QWidget& window, Progra
 
 DriverConnection::~DriverConnection() = default;
 
+void DriverConnection::setPhase(Phase phase)
+{
+    if (phase == m_connectionPhase)
+        return;
+    m_connectionPhase = phase;
+    emit phaseChanged(phase);
+}
+
 int DriverConnection::currentView() const
 {
     return m_host.GetCurrentViewId();
@@ -129,7 +137,7 @@ void DriverConnection::OnConnect()
     if (m_app.m_transferRunning)
         return;
     const Phase remembered = m_connectionPhase;
-    m_connectionPhase = Phase::Connecting;
+    setPhase(Phase::Connecting);
     if (!IsConnected()) {
         m_busy = 0;
         m_operationTag = 0;
@@ -141,7 +149,7 @@ void DriverConnection::OnConnect()
         // The port's settings dialog opens; with no port checked there is none to open.
         if (checked)
             plat::PostMessage(m_host.GetSafeHwnd(), plat::WM_COMMAND, checked, 0);
-        m_connectionPhase = remembered;
+        setPhase(remembered);
         return;
     }
     m_portRecord = record;
@@ -152,7 +160,7 @@ void DriverConnection::OnConnect()
         const bool goOn = doc->SaveModified();
         m_app.m_connectSaveWording = 0;
         if (!goOn && (m_app.m_saveOutcome == kSaveCancelled || m_app.m_saveOutcome == kSaveFailed)) {
-            m_connectionPhase = remembered;
+            setPhase(remembered);
             return;
         }
     }
@@ -174,7 +182,7 @@ void DriverConnection::OnConnect()
 
     const CommResult opened = ZRComm_InitFromDCB(m_host.GetSafeHwnd(), record->m_name.c_str(), &record->Dcb());
     if (opened != COMM_OK) {
-        m_connectionPhase = Phase::Idle;
+        setPhase(Phase::Idle);
         QString text;
         if (opened == COMM_ERR_OPEN_FAILED) {
             text = tr("Cannot open the specified port.\nPort is invalid, or is being used by another "
@@ -197,7 +205,7 @@ void DriverConnection::OnConnect()
     ZRComm_InitExternalData(&m_commData);
     m_lineGoneReported = false;
     showWait(tr("Connecting.\n\nPlease wait."), 0);
-    m_connectionPhase = Phase::PortOpen;
+    setPhase(Phase::PortOpen);
     setBarState(BarState::Connecting);
     CurrentDriverQueue().resetRetries();
     CurrentDriverQueue().forgetUnanswered();
@@ -328,7 +336,7 @@ bool DriverConnection::finishConnection()
     DocumentAccess* doc = m_app.GetDocument();
     bool firstPass = false;
     if (m_connectionPhase >= Phase::Idle && m_connectionPhase <= Phase::PortOpen) {
-        m_connectionPhase = Phase::Identifying;
+        setPhase(Phase::Identifying);
         firstPass = true;
     }
     ZRComm_InitExternalData(&m_commData);
@@ -359,7 +367,7 @@ bool DriverConnection::finishConnection()
             m_markedDifferent = true;
         }
         if (!m_markedDifferent) {
-            m_connectionPhase = Phase::ReadingAll;
+            setPhase(Phase::ReadingAll);
             m_pendingView = currentView();
             m_readAgain = 0;
             return false;
@@ -399,7 +407,7 @@ bool DriverConnection::finishConnection()
             if (readAgain)
                 m_readAgain = 0;
             if (readAgain || readCondition) {
-                m_connectionPhase = Phase::ReadingAll;
+                setPhase(Phase::ReadingAll);
                 m_pendingView = currentView();
                 return false;
             }
@@ -416,8 +424,8 @@ bool DriverConnection::finishConnection()
     restoreCommandMode();
     m_host.SetBarState(BarState::Connected);
     m_connectedOnce = 1;
-    m_baudChangeBusy = 0;
-    m_connectionPhase = Phase::Connected;
+    m_baudChangeBusy = false;
+    setPhase(Phase::Connected);
     std::string suspend;
     m_app.GetProfileText("Setting", "QUERYSUSPEND", "", suspend);
     if (DeniesSleepWhileConnected(suspend))
@@ -449,7 +457,7 @@ LRESULT DriverConnection::disconnect(LPARAM reason)
         }
     }
     const Phase remembered = m_connectionPhase;
-    m_connectionPhase = Phase::Disconnecting;
+    setPhase(Phase::Disconnecting);
     if (IsTransferDialogOpen()) {
         tearDown();
         return 1;
@@ -457,7 +465,7 @@ LRESULT DriverConnection::disconnect(LPARAM reason)
     if (!QueryViewsDisconnect(reason)) {
         SendToViews({VIEW_OSCILLO, VIEW_IO, VIEW_CHANNEL, VIEW_TERMINAL}, WM_COMM_STATE_CHANGED, 1,
                     CommState::Restored);
-        m_connectionPhase = remembered;
+        setPhase(remembered);
         if (m_closeEvent)
             m_closeEvent->set();
         return 1;
@@ -498,7 +506,7 @@ void DriverConnection::tearDown()
     m_sleepInhibitor.Release();
     SetTerminalWritable(false);
     m_host.SetBarState(BarState::Disconnected);
-    m_connectionPhase = Phase::Idle;
+    setPhase(Phase::Idle);
     m_busy = 0;
     m_operationTag = 0;
     hideWait();
@@ -551,11 +559,11 @@ DriverConnection::SwitchStep DriverConnection::SwitchConnectionSteps(int target)
         // from its reply.
         model::WaitCommandQueue(m_host.GetSafeHwnd());
         m_pendingView = VIEW_TERMINAL;
-        m_connectionPhase = Phase::EnteringTerminal;
+        setPhase(Phase::EnteringTerminal);
         if (OnPasswordLockEnable())
             return SwitchStep::Held;
         m_pendingView = 0;
-        m_connectionPhase = Phase::Connected;
+        setPhase(Phase::Connected);
         return SwitchStep::Ended;
     }
     if (currentView() == VIEW_TERMINAL) {
@@ -580,14 +588,14 @@ DriverConnection::SwitchStep DriverConnection::SwitchConnectionSteps(int target)
             m_pendingView = target;
             if (!CurrentDriverQueue().setModeWhenDrained(m_host.GetSafeHwnd(), m_host.GetCommandModeForView(target))) {
                 m_pendingView = 0;
-                m_connectionPhase = Phase::Connected;
+                setPhase(Phase::Connected);
                 return SwitchStep::Ended;
             }
-            m_connectionPhase = Phase::LeavingTerminal;
+            setPhase(Phase::LeavingTerminal);
             if (sendLockCommand(GetLockMenuState() == 1 ? ConnectionTag::LockDisable : ConnectionTag::LockEnable))
                 return SwitchStep::Held;
             m_pendingView = 0;
-            m_connectionPhase = Phase::Connected;
+            setPhase(Phase::Connected);
             restoreCommandMode();
             return SwitchStep::Ended;
         }
@@ -608,22 +616,28 @@ void DriverConnection::EndHeldSwitch()
     const Phase phase = m_connectionPhase;
     if (phase < Phase::Connecting || phase > Phase::ReadingAll) {
         if (IsConnected()) {
-            m_connectionPhase = Phase::Connected;
+            setPhase(Phase::Connected);
             SetTerminalWritable(true);
         } else if (CurrentDriverQueue().recordCount(QueueRecords::All) < 0) {
-            m_connectionPhase = Phase::Idle;
+            setPhase(Phase::Idle);
         }
     }
 }
 
+void DriverConnection::SwitchGoesAhead()
+{
+    if (IsConnected())
+        setPhase(Phase::Connected);
+}
+
 DriverConnection::SwitchStep DriverConnection::readAllForSwitch(int tag, int target)
 {
-    m_connectionPhase = Phase::SwitchReadAll;
+    setPhase(Phase::SwitchReadAll);
     m_pendingView = target;
     if (ReadAllData(tag, true))
         return SwitchStep::Held;
     m_pendingView = 0;
-    m_connectionPhase = Phase::Connected;
+    setPhase(Phase::Connected);
     hideWait();
     return SwitchStep::Ended;
 }

@@ -38,6 +38,9 @@ class QWidget;
 namespace plat::qt {
 class CommandTable;
 }
+namespace talverin_test {
+class ScopedConnectionState;
+}
 
 namespace talverin {
 
@@ -69,9 +72,10 @@ public:
     // The frame's messages and commands the connection answers (Connect, Disconnect, the lock).
     void AddHandlers(MessageMap& messages, plat::qt::CommandTable& commands);
 
-    Phase m_connectionPhase = Phase::Idle;
-    // 1 while the line speed changes.
-    int m_baudChangeBusy = 0;
+    // The connection's phase (phaseChanged follows each change; lower case: Phase is the type).
+    Phase phase() const { return m_connectionPhase; }
+    // While the line speed changes.
+    bool IsBaudChangeBusy() const { return m_baudChangeBusy; }
 
     // The communication library reports a driver on the open port.
     bool IsConnected() const;
@@ -132,6 +136,9 @@ public:
     // A switch to the screen already shown: the step held for it is over, and the phase follows
     // the line again (unless a connection is still being made).
     void EndHeldSwitch();
+    // The screen left let the switch go: whatever driver step the switch took is over, and a
+    // connected line is in the connected phase again.
+    void SwitchGoesAhead();
 
     // ---- Closing --------------------------------------------------------------------------------
 
@@ -178,7 +185,14 @@ public:
     QWidget* CommandWindow() const { return m_commandWindow.data(); }
     void SetTerminalWritable(bool writable);
 
+signals:
+    void phaseChanged(Phase phase);
+
 private:
+    // A test puts the connection into a phase with its scoped helper, as if the line had got there.
+    friend class talverin_test::ScopedConnectionState;
+
+    void setPhase(Phase phase);
     int currentView() const;
     bool IsTransferDialogOpen() const;
     // Sends to the screens of the ids that exist, in that order; with stopAtZero the first 0 ends
@@ -226,6 +240,8 @@ private:
     QWidget& m_window;
     ProgramState& m_app;
 
+    Phase m_connectionPhase = Phase::Idle;
+    bool m_baudChangeBusy = false;
     int m_pendingView = 0;
     // The close event, while the program closes (null otherwise), and its please-wait record.
     std::unique_ptr<plat::Event> m_closeEvent;

@@ -57,7 +57,7 @@ bool DriverConnection::CloseConnection()
             return false;
         }
         m_app.m_askBeforeSave = true;
-        m_connectionPhase = Phase::Closing;
+        setPhase(Phase::Closing);
         m_closeEvent = std::make_unique<plat::Event>(true);
         const QByteArray text = tr("Closing.\n\nPlease wait.").toUtf8();
         m_closingWait.text = text.constData();
@@ -113,7 +113,7 @@ bool DriverConnection::CloseConnection()
             SetTerminalWritable(true);
             SendToViews({VIEW_TERMINAL, VIEW_OSCILLO, VIEW_IO, VIEW_CHANNEL}, WM_COMM_STATE_CHANGED, 1,
                         CommState::Restored);
-            m_connectionPhase = Phase::Connected;
+            setPhase(Phase::Connected);
             hideWait();
             m_app.m_askBeforeSave = true;
             return false;
@@ -135,7 +135,7 @@ void DriverConnection::EndWithoutQuestions()
                            m_connectionPhase != Phase::PortOpen && monitor != COMM_MONITOR_CONNECTION_LOST &&
                            monitor != COMM_MONITOR_NOT_CONNECTED;
     CurrentDriverQueue().removeCommand(-1);
-    m_connectionPhase = Phase::Disconnecting;
+    setPhase(Phase::Disconnecting);
     m_host.ClearCommandBar();
     if (answering) {
         const std::uint64_t start = plat::GetTickCount64();

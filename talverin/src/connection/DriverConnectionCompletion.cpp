@@ -76,7 +76,7 @@ LRESULT DriverConnection::OnCommCommand(WPARAM event, LPARAM commandId)
         CurrentDriverQueue().removeCommand(id);
         if (m_connectionPhase == Phase::Disconnecting) {
             CurrentDriverQueue().removeCommand(0);
-            m_connectionPhase = Phase::Identifying;
+            setPhase(Phase::Identifying);
             SendToViews({VIEW_OSCILLO}, WM_COMM_STATE_CHANGED, 1, CommState::Restored);
         }
         return 0;
@@ -245,7 +245,7 @@ void DriverConnection::onLockReply(int tag)
     int resumed = 0;
     if ((m_connectionPhase == Phase::EnteringTerminal || m_connectionPhase == Phase::LeavingTerminal) &&
         m_pendingView != 0) {
-        m_connectionPhase = Phase::Connected;
+        setPhase(Phase::Connected);
         m_host.SwitchView(m_pendingView);
         resumed = 1;
     }
@@ -424,7 +424,7 @@ LRESULT DriverConnection::OnWaitCancel(WPARAM, LPARAM tag)
         m_busy = 0;
         CurrentDriverQueue().removeCommand(-1);
         CurrentDriverQueue().setCommandMode(LineMode::Terminal);
-        m_connectionPhase = Phase::Connected;
+        setPhase(Phase::Connected);
         m_host.SwitchView(VIEW_TERMINAL);
         hideWait(); // else the frame would stay disabled
         break;
@@ -432,7 +432,7 @@ LRESULT DriverConnection::OnWaitCancel(WPARAM, LPARAM tag)
         CurrentDriverQueue().abortCommand(m_runningCommand);
         m_busy = 0;
         m_operationTag = 0;
-        m_connectionPhase = Phase::Connected;
+        setPhase(Phase::Connected);
         m_host.SwitchView(VIEW_OSCILLO);
         hideWait();
         break;

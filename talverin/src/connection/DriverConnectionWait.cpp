@@ -232,7 +232,7 @@ LRESULT DriverConnection::OnChangeBaudRate(WPARAM toCapture, LPARAM changedFlag)
     }
     if (changed)
         *changed = 1;
-    m_baudChangeBusy = 1;
+    m_baudChangeBusy = true;
     const plat::DWORD start = plat::GetTickCount();
     const plat::DWORD rate = toCapture == 1 ? captureRate : portRate;
     for (;;) {
@@ -261,7 +261,7 @@ LRESULT DriverConnection::OnChangeBaudRate(WPARAM toCapture, LPARAM changedFlag)
         } else {
             return result; // the change runs: its end comes as WM_BAUD_CHANGE_STATE
         }
-        m_baudChangeBusy = 0;
+        m_baudChangeBusy = false;
         return result;
     }
 }
@@ -269,9 +269,9 @@ LRESULT DriverConnection::OnChangeBaudRate(WPARAM toCapture, LPARAM changedFlag)
 LRESULT DriverConnection::OnBaudChangeState(WPARAM code, LPARAM value)
 {
     if (code == COMM_MONITOR_BAUD_STARTED)
-        m_baudChangeBusy = 1;
+        m_baudChangeBusy = true;
     else if (code == COMM_MONITOR_BAUD_DONE || code == COMM_MONITOR_BAUD_FAILED)
-        m_baudChangeBusy = 0;
+        m_baudChangeBusy = false;
     SendToViews({VIEW_OSCILLO, VIEW_PARAM, VIEW_IO, VIEW_CHANNEL, VIEW_TERMINAL}, WM_BAUD_CHANGE_STATE, code, value);
     return 0;
 }

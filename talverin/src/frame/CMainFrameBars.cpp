@@ -87,16 +87,16 @@ void CMainFrame::createBars()
 void CMainFrame::addBarCommands()
 {
     // Each button stands for a menu command; greyed while that command has no handler.
-    auto barUsable = [this] { return !m_connection->m_baudChangeBusy && !IsTransferDialogOpen(); };
+    auto barUsable = [this] { return !m_connection->IsBaudChangeBusy() && !IsTransferDialogOpen(); };
     m_commands.add(
         IDC_BAR_CONNECT, [this] { plat::PostMessage(GetSafeHwnd(), plat::WM_COMMAND, ID_CONNECT, 0); },
         [this, barUsable](plat::qt::CommandUpdate& u) {
-            u.Enable(m_commands.contains(ID_CONNECT) && barUsable() && m_connection->m_connectionPhase == Phase::Idle);
+            u.Enable(m_commands.contains(ID_CONNECT) && barUsable() && m_connection->phase() == Phase::Idle);
         });
     m_commands.add(
         IDC_BAR_DISCONNECT, [this] { plat::PostMessage(GetSafeHwnd(), plat::WM_COMMAND, ID_DISCONNECT, 0); },
         [this, barUsable](plat::qt::CommandUpdate& u) {
-            const Phase phase = m_connection->m_connectionPhase;
+            const Phase phase = m_connection->phase();
             u.Enable(m_commands.contains(ID_DISCONNECT) && barUsable() && phase != Phase::Idle &&
                      phase != Phase::Closing && phase != Phase::Disconnecting);
         });
@@ -115,8 +115,8 @@ bool CMainFrame::commandBarButtonEnabled(int index) const
     if (IsTransferDialogOpen() && !IsTransferDialogVisible())
         return m_commandBar->Action(index)->isEnabled();
     return m_commandBar->HasCommand(index) && m_connectionBar->GetDisplayState() == CConnectionBar::kConnected &&
-           !m_connection->m_baudChangeBusy && !IsTransferDialogOpen() && !m_switching &&
-           !IsHoldingStep(m_connection->m_connectionPhase);
+           !m_connection->IsBaudChangeBusy() && !IsTransferDialogOpen() && !m_switching &&
+           !IsHoldingStep(m_connection->phase());
 }
 
 void CMainFrame::destroyBars()

@@ -149,7 +149,7 @@ bool CMainFrame::OnClose()
     }
     DocumentAccess* doc = m_app.GetDocument();
     // Without a port there is no connection to end: straight to the last step.
-    if (m_connection->m_connectionPhase != Phase::Idle && !m_connection->CloseConnection())
+    if (m_connection->phase() != Phase::Idle && !m_connection->CloseConnection())
         return false;
     SavePlacements();
     // The document's own question (it does not ask again after a Yes above).

@@ -133,8 +133,7 @@ bool CMainFrame::SwitchView(int viewId)
     const bool mayVeto = m_currentView == VIEW_IO || m_currentView == VIEW_CHANNEL;
     if (left && plat::SendMessage(left->GetSafeHwnd(), WM_VIEW_SWITCH, 0, viewId) == 0 && mayVeto)
         return false;
-    if (m_connection->IsConnected())
-        m_connection->m_connectionPhase = Phase::Connected;
+    m_connection->SwitchGoesAhead();
     bool waited = !wait->cancelled();
     if (waited) {
         emit m_notices.viewSwitching(viewId);
@@ -196,7 +195,7 @@ LRESULT CMainFrame::onCollectViewData()
 LRESULT CMainFrame::onDataReloaded(WPARAM wParam)
 {
     // The samples stay while a switch reads all data.
-    const WPARAM keep = wParam != 0 || m_connection->m_connectionPhase == Phase::SwitchReadAll ? 1 : 0;
+    const WPARAM keep = wParam != 0 || m_connection->phase() == Phase::SwitchReadAll ? 1 : 0;
     setUpdatesEnabled(false);
     emit m_notices.dataReloading();
     // Each screen reloads disabled (and the parameter screen hidden: its tree is rebuilt).

@@ -101,7 +101,7 @@ protected:
         ::unsetenv("ZRCOMM_TEST_WATCHDOG_MS");
         FrameFixture::TearDown();
     }
-    talverin::Phase phase() { return frame().Connection().m_connectionPhase; }
+    talverin::Phase phase() { return frame().Connection().phase(); }
     bool portClosed() { return ZRComm_GetCommandCount(-1) == -1; }
     // A connection marks the document modified; the next Connect would ask to save it.
     void StartConnect()
@@ -165,8 +165,14 @@ TEST_F(ConnectionPty, ConnectsReadsAllAndDisconnectsWithTheAlarmHistory)
 {
     m_model.setValue("SPD", "1234");
     m_model.raiseAlarm(31, "OVER CURRENT");
+    std::vector<Phase> phases;
+    const QObject listening; // ends the connection with the test
+    QObject::connect(&frame().Connection(), &DriverConnection::phaseChanged, &listening,
+                     [&phases](Phase phase) { phases.push_back(phase); });
     ASSERT_TRUE(Connect());
     EXPECT_EQ(Wire(), (std::vector<std::string>{"MI", "?KP", "TX0"}));
+    EXPECT_EQ(phases, (std::vector<Phase>{Phase::Connecting, Phase::PortOpen, Phase::Identifying, Phase::ReadingAll,
+                                          Phase::Connected}));
     EXPECT_EQ(frame().ConnectionBar()->GetDisplayState(), CConnectionBar::kConnected);
     EXPECT_EQ(Log("state"), "130 state 1,0 131 state 1,0 132 state 1,0 174 state 1,0 183 state 1,0");
     EXPECT_EQ(store().FindParameter("SPD")->m_currentValue, 1234);
@@ -176,7 +182,9 @@ TEST_F(ConnectionPty, ConnectsReadsAllAndDisconnectsWithTheAlarmHistory)
     EXPECT_FALSE(frame().Connection().BusyDialog()) << "the please-wait dialog is gone";
     EXPECT_TRUE(frame().isEnabled());
 
+    phases.clear();
     ASSERT_TRUE(Disconnect());
+    EXPECT_EQ(phases, (std::vector<Phase>{Phase::Disconnecting, Phase::Idle}));
     EXPECT_EQ(Wire().back(), "TA/HI");
     EXPECT_NE(store().m_alarmText.find("31"), std::string::npos) << store().m_alarmText;
     EXPECT_EQ(frame().ConnectionBar()->GetDisplayState(), CConnectionBar::kDisconnected);
@@ -403,14 +411,14 @@ TEST_F(ConnectionPty, ChangesTheLineSpeedForTheOscilloscope)
     EXPECT_EQ(
         plat::SendMessage(frame().GetSafeHwnd(), WM_CHANGE_BAUD_RATE, 1, reinterpret_cast<plat::LPARAM>(&changed)), 0);
     EXPECT_EQ(changed, 1);
-    ASSERT_TRUE(PumpUntil([&] { return frame().Connection().m_baudChangeBusy == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return !frame().Connection().IsBaudChangeBusy(); }));
     EXPECT_EQ(WireSince(from), (std::vector<std::string>{"BDT10000.0", "/TRX ON", "BDR2", "BDV"}));
     EXPECT_EQ(m_sim.lastPtySpeed(), 38400);
     EXPECT_EQ(Log("baud 19").substr(0, 12), "130 baud 19,") << "the screens follow";
 
     EXPECT_EQ(
         plat::SendMessage(frame().GetSafeHwnd(), WM_CHANGE_BAUD_RATE, 0, reinterpret_cast<plat::LPARAM>(&changed)), 0);
-    ASSERT_TRUE(PumpUntil([&] { return frame().Connection().m_baudChangeBusy == 0 && m_sim.lastPtySpeed() == 9600; }));
+    ASSERT_TRUE(PumpUntil([&] { return !frame().Connection().IsBaudChangeBusy() && m_sim.lastPtySpeed() == 9600; }));
     ASSERT_TRUE(Disconnect());
 }
 
@@ -576,7 +584,7 @@ TEST_F(ConnectionGui, CommErrorBoxes)
     frame().Commands().execute(ID_CONNECT);
     EXPECT_EQ(m_boxes.last().caption, "Connection error");
     EXPECT_NE(m_boxes.last().text.find("Check the current condition.\n\n"), std::string::npos) << m_boxes.last().text;
-    EXPECT_EQ(frame().Connection().m_connectionPhase, Phase::Idle);
+    EXPECT_EQ(frame().Connection().phase(), Phase::Idle);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         m_boxes.clear();
@@ -590,7 +598,7 @@ TEST_F(ConnectionGui, CommErrorBoxes)
             EXPECT_EQ(m_boxes.last().caption, c.title);
         }
         EXPECT_TRUE(app().m_askBeforeSave);
-        EXPECT_EQ(frame().Connection().m_connectionPhase, Phase::Idle);
+        EXPECT_EQ(frame().Connection().phase(), Phase::Idle);
     }
 }
 
@@ -726,7 +734,7 @@ TEST_F(ConnectionPtyOnTheTestClock, ASignalWithASilentDriverSkipsTheAlarmRead)
     ::raise(SIGHUP);
     EXPECT_EQ(RunUntilEnded(app()), 0);
     EXPECT_TRUE(portClosed());
-    EXPECT_EQ(frame().Connection().m_connectionPhase, Phase::Idle);
+    EXPECT_EQ(frame().Connection().phase(), Phase::Idle);
     EXPECT_GE(m_clock.tickCount64() - before, DriverConnection::kEndReplyLimitMs);
     EXPECT_LT(m_clock.tickCount64() - before, 10000u);
     EXPECT_EQ(m_boxes.count(), 0u);

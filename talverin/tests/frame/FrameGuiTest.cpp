@@ -5,6 +5,7 @@
 
 #include "common/CommandIds.h"
 #include "common/WidgetHelpers.h"
+#include "connection/ScopedConnectionState.h"
 #include "frame/CCommandBar.h"
 #include "frame/CConnectionBar.h"
 #include "frame/FrameCommandRules.h"
@@ -193,10 +194,11 @@ TEST_F(FrameGui, VetoAndRulesKeepTheScreenAndReleaseTheGuard)
     Post(ID_VIEW_PARAM);
     EXPECT_EQ(current(), VIEW_OSCILLO) << "a capture runs";
     view(VIEW_OSCILLO)->m_capture = CapturePhase::NotConnected;
-    frame().Connection().m_connectionPhase = talverin::Phase::EnteringTerminal;
-    Post(ID_VIEW_PARAM);
-    EXPECT_EQ(current(), VIEW_OSCILLO) << "a terminal step runs";
-    frame().Connection().m_connectionPhase = talverin::Phase::Idle;
+    {
+        const talverin_test::ScopedConnectionState state(frame().Connection(), talverin::Phase::EnteringTerminal);
+        Post(ID_VIEW_PARAM);
+        EXPECT_EQ(current(), VIEW_OSCILLO) << "a terminal step runs";
+    }
     {
         auto hold = app().m_switchGuard.TryTake();
         Post(ID_VIEW_PARAM);
