@@ -267,7 +267,7 @@ DriverQueue& CurrentDriverQueue()
 }
 
 ScopedDriverQueue::ScopedDriverQueue(DriverQueue& queue)
-    : m_previous(g_queue.exchange(&queue, std::memory_order_acq_rel))
+    : m_previous(g_queue.exchange(&queue, std::memory_order_acq_rel)), m_link(queue), m_linkScope(m_link)
 {
 }
 

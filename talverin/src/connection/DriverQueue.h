@@ -7,6 +7,7 @@
 // event, the retry of a failed transport with its shared counter, and the wait for the line mode.
 #pragma once
 
+#include <model/CommandSupport.h>
 #include <platform/types.h>
 #include <zrcomm/zrcomm_api.h>
 
@@ -200,7 +201,28 @@ public:
 // The queue in use: the library's unless a test installed another.
 DriverQueue& CurrentDriverQueue();
 
-// Installs a queue for a scope; nests.
+// A queue as the model's driver link: the data store's parameter and channel sends
+// (model::SendDriverCommand) and model::WaitCommandQueue reach the queue through it.
+class DriverQueueLink final : public model::DriverLink {
+public:
+    explicit DriverQueueLink(DriverQueue& queue) : m_queue(queue) {}
+    bool isConnected() override { return m_queue.isConnected(); }
+    std::int32_t sendCommandText(plat::HWND replyWindow, const std::string& text, std::intptr_t tag) override
+    {
+        return m_queue.sendCommandText(replyWindow, text, tag);
+    }
+    std::uint32_t lastError() override { return m_queue.lastError(); }
+    int commandCount() override { return m_queue.commandCount(); }
+    int removeCommand(std::int32_t id) override { return m_queue.removeCommand(id); }
+    std::uint32_t commandState(std::int32_t id) override { return m_queue.commandState(id); }
+
+private:
+    DriverQueue& m_queue;
+};
+
+// Installs a queue for a scope; nests. The queue is the model's driver link for the scope too, so
+// that the model's command helpers reach the same queue as everything else. (Without one installed,
+// both are the library.)
 class ScopedDriverQueue {
 public:
     explicit ScopedDriverQueue(DriverQueue& queue);
@@ -210,6 +232,8 @@ public:
 
 private:
     DriverQueue* m_previous;
+    DriverQueueLink m_link;
+    model::ScopedDriverLink m_linkScope;
 };
 
 } // namespace talverin
