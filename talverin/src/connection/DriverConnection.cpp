@@ -12,7 +12,6 @@
 #include "connection/ConnectionRules.h"
 #include "connection/DriverQueue.h"
 #include "connection/PortRecord.h"
-#include "screens/CViewBase.h"
 
 #include <model/CommandSupport.h>
 #include <model/DocumentFile.h>
@@ -106,17 +105,6 @@ void DriverConnection::AddHandlers(MessageMap& m, plat::qt::CommandTable& t)
         ID_LOCK_ENABLE, [this] { OnPasswordLockEnable(); }, lockRule);
     t.add(
         ID_LOCK_DISABLE, [this] { OnPasswordLockDisable(); }, lockRule);
-}
-
-LRESULT DriverConnection::SendToViews(std::initializer_list<int> ids, plat::UINT message, WPARAM wParam, LPARAM lParam,
-                                      bool stopAtZero)
-{
-    for (const int id : ids) {
-        CViewBase* view = m_host.GetView(id);
-        if (view && plat::SendMessage(view->GetSafeHwnd(), message, wParam, lParam) == 0 && stopAtZero)
-            return 0;
-    }
-    return 1;
 }
 
 void DriverConnection::setBarState(int state)
@@ -391,10 +379,9 @@ bool DriverConnection::finishConnection()
                 readCondition = model::CompareModelInfo(store.m_documentModelInfo, identification) != 0;
             if (!readCondition) {
                 // The same data on both sides: only what was changed here goes to the driver.
-                CViewBase* parameters = m_host.GetView(VIEW_PARAM);
-                const plat::HWND owner = m_commandWindow && m_commandWindow->isVisible() ? commandWindowHandle()
-                                         : parameters                                    ? parameters->GetSafeHwnd()
-                                                                                         : nullptr;
+                const plat::HWND owner = m_commandWindow && m_commandWindow->isVisible()
+                                             ? commandWindowHandle()
+                                             : m_host.ScreenHandle(VIEW_PARAM);
                 if (owner) {
                     const int before = CurrentDriverQueue().commandCount();
                     store.SendParameterData(owner, nullptr, 1);
@@ -418,7 +405,7 @@ bool DriverConnection::finishConnection()
     m_readAgain = 0;
     m_markedDifferent = false;
     store.m_documentModelInfo = store.m_driverModelInfo;
-    SendToViews({VIEW_OSCILLO, VIEW_PARAM, VIEW_IO, VIEW_CHANNEL, VIEW_TERMINAL}, WM_COMM_STATE_CHANGED, 1, 0);
+    m_host.TellScreens(ConnectedNotice());
     SetTerminalWritable(true);
     store.m_lineClean = 1;
     restoreCommandMode();
@@ -444,12 +431,10 @@ LRESULT DriverConnection::disconnect(LPARAM reason)
     }
     if (m_closeEvent && m_closeEvent->isSet())
         return 1;
-    if (reason == DisconnectReason::Plain && m_host.GetView(VIEW_OSCILLO) && IsConnected() &&
-        !lineGone(model::GetCommEventState())) {
-        const CapturePhase capture = m_host.GetView(VIEW_OSCILLO)->CaptureState();
-        if (capture == CapturePhase::SyncWaiting) {
+    if (reason == DisconnectReason::Plain && IsConnected() && !lineGone(model::GetCommEventState())) {
+        if (m_host.CaptureSyncWaiting()) {
             CurrentDriverQueue().removeCommand(0);
-        } else if (IsCaptureRunning(capture)) {
+        } else if (m_host.CaptureRunning()) {
             AppMessageBox(m_host.GetSafeHwnd(), tr("Close when capture is complete."), tr("Capture in process"),
                           kWarning);
             m_host.RepaintBar();
@@ -463,8 +448,7 @@ LRESULT DriverConnection::disconnect(LPARAM reason)
         return 1;
     }
     if (!QueryViewsDisconnect(reason)) {
-        SendToViews({VIEW_OSCILLO, VIEW_IO, VIEW_CHANNEL, VIEW_TERMINAL}, WM_COMM_STATE_CHANGED, 1,
-                    CommState::Restored);
+        m_host.TellScreens(KeptNotice());
         setPhase(remembered);
         if (m_closeEvent)
             m_closeEvent->set();
@@ -492,8 +476,7 @@ LRESULT DriverConnection::disconnect(LPARAM reason)
 
 bool DriverConnection::QueryViewsDisconnect(LPARAM reason)
 {
-    if (!SendToViews({VIEW_OSCILLO, VIEW_PARAM, VIEW_IO, VIEW_CHANNEL, VIEW_TERMINAL}, WM_COMM_STATE_CHANGED, 0, reason,
-                     true))
+    if (!m_host.TellScreens(LettingGoNotice(reason)))
         return false;
     m_host.ClearCommandBar();
     return true;
@@ -511,10 +494,7 @@ void DriverConnection::tearDown()
     m_operationTag = 0;
     hideWait();
     m_host.RepaintBar();
-    for (const int id : {VIEW_OSCILLO, VIEW_PARAM, VIEW_IO, VIEW_CHANNEL, VIEW_TERMINAL}) {
-        if (CViewBase* view = m_host.GetView(id))
-            view->OnPortClosed();
-    }
+    m_host.TellScreens(PortClosedNotice());
 }
 
 // ---- Password lock ----------------------------------------------------------------------------

@@ -4,8 +4,8 @@
 // commands, the please-wait dialog and the communication error boxes, and the connection steps of
 // a screen switch and of closing the program. It runs in the frame's window (ConnectionHost): the
 // queue's notices for its commands go to the frame's handle, and the frame passes its messages
-// and commands on (AddHandlers). Screens are told with the messages of AppMessages.h, in the
-// order oscilloscope, parameter, I/O, channel program, terminal.
+// and commands on (AddHandlers). Screens are told through the host (ConnectionHost::TellScreens)
+// with the notices of ConnectionNotice.h; which screens take one, and in which order, is theirs.
 //
 // DriverConnection.cpp: connect, finish, disconnect, lock, switch steps;
 // DriverConnectionCompletion.cpp: the frame's commands by tag, the read-all load, Cancel, Save and
@@ -27,7 +27,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,8 +50,7 @@ class PortRecord;
 class ProgramState;
 class TerminalWindowBase;
 
-// What screens made elsewhere lend the connection logic (unset: not there). The oscilloscope's
-// capture state is its CViewBase::CaptureState.
+// What screens made elsewhere lend the connection logic (unset: not there).
 struct ConnectionHooks {
     // After the read-all of a switch away from the terminal (all = true) or the oscilloscope
     // screen: its four monitor records are cleared; with all also their names and its control's
@@ -195,10 +193,6 @@ private:
     void setPhase(Phase phase);
     int currentView() const;
     bool IsTransferDialogOpen() const;
-    // Sends to the screens of the ids that exist, in that order; with stopAtZero the first 0 ends
-    // it (the result is then 0).
-    plat::LRESULT SendToViews(std::initializer_list<int> ids, plat::UINT message, plat::WPARAM wParam,
-                              plat::LPARAM lParam, bool stopAtZero = false);
     SwitchStep readAllForSwitch(int tag, int target);
     bool finishConnection();
     plat::LRESULT disconnect(plat::LPARAM reason);

@@ -11,7 +11,6 @@
 #include "connection/ConnectionHost.h"
 #include "connection/ConnectionRules.h"
 #include "connection/DriverQueue.h"
-#include "screens/CViewBase.h"
 
 #include <model/CommandSupport.h>
 #include <platform/clock.h>
@@ -34,12 +33,10 @@ bool DriverConnection::CloseConnection()
         m_closeEvent.reset();
         m_closingWait = WaitDialogInfo();
         const std::uint32_t monitor = model::GetCommEventState();
-        CViewBase* scope = m_host.GetView(VIEW_OSCILLO);
-        if (scope && monitor != COMM_MONITOR_CONNECTION_LOST && monitor != COMM_MONITOR_NOT_CONNECTED) {
-            const CapturePhase capture = scope->CaptureState();
-            if (capture == CapturePhase::SyncWaiting) {
+        if (monitor != COMM_MONITOR_CONNECTION_LOST && monitor != COMM_MONITOR_NOT_CONNECTED) {
+            if (m_host.CaptureSyncWaiting()) {
                 CurrentDriverQueue().removeCommand(0);
-            } else if (IsCaptureRunning(capture)) {
+            } else if (m_host.CaptureRunning()) {
                 AppMessageBox(m_host.GetSafeHwnd(), tr("Close when capture is complete."), tr("Capture in process"),
                               plat::MB_OK | plat::MB_ICONWARNING);
                 return false;
@@ -65,12 +62,10 @@ bool DriverConnection::CloseConnection()
         m_closingWait.cancelTag = WaitCancel::NoStep;
         showWaitDialog(m_closingWait);
         m_closingWait.text = nullptr;
-        // The channel editor writes its channel back before the save question, so that the
-        // question can name what did not reach the driver.
-        if (CViewBase* channel = m_host.GetView(VIEW_CHANNEL)) {
-            if (plat::SendMessage(channel->GetSafeHwnd(), WM_COMM_STATE_CHANGED, 0, CommState::CloseRequest) == 0)
-                m_closeEvent->set();
-        }
+        // Pending changes are written back before the save question, so that the question can
+        // name what did not reach the driver.
+        if (!m_host.TellScreens(CloseRequestNotice()))
+            m_closeEvent->set();
         if (!m_closeEvent->isSet() && doc && doc->IsModified()) {
             const int answer = AppMessageBox(boxOwner(), doc->CloseSaveQuestion(), tr("Verify Save"),
                                              plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION);
@@ -111,8 +106,7 @@ bool DriverConnection::CloseConnection()
         m_operationTag = 0;
         if (IsConnected()) {
             SetTerminalWritable(true);
-            SendToViews({VIEW_TERMINAL, VIEW_OSCILLO, VIEW_IO, VIEW_CHANNEL}, WM_COMM_STATE_CHANGED, 1,
-                        CommState::Restored);
+            m_host.TellScreens(CloseGivenUpNotice());
             setPhase(Phase::Connected);
             hideWait();
             m_app.m_askBeforeSave = true;
@@ -158,17 +152,13 @@ DriverConnection::SessionRead DriverConnection::ReadBeforeSessionSave()
     const std::uint64_t start = plat::GetTickCount64();
     const std::function<bool()> inTime = [start] { return plat::GetTickCount64() - start < kSessionReadLimitMs; };
     // A switch step, another read or a capture holds the line now.
-    const CViewBase* scope = m_host.GetView(VIEW_OSCILLO);
     if (!IsConnected() || m_connectionPhase != Phase::Connected || m_busy || IsTransferDialogOpen() ||
-        (scope && IsCaptureRunning(scope->CaptureState())))
+        m_host.CaptureRunning())
         return SessionRead::NotRead;
     // The screens' own waits end with the limit too.
     model::ScopedQueueWatch watch(inTime);
-    if (currentView() == VIEW_CHANNEL) {
-        CViewBase* channel = m_host.GetView(VIEW_CHANNEL);
-        if (channel && channel->WriteBack(1) < 0)
-            return IsConnected() ? SessionRead::Refused : SessionRead::NotRead;
-    }
+    if (m_host.WriteBackCurrentScreen(1) < 0)
+        return IsConnected() ? SessionRead::Refused : SessionRead::NotRead;
     SessionRead read = readForSession(ConnectionTag::SessionReadAll, inTime);
     if (read == SessionRead::Done)
         read = readForSession(ConnectionTag::SessionAlarmHistory, inTime);

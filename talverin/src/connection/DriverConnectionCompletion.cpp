@@ -12,7 +12,6 @@
 #include "connection/ConnectionHost.h"
 #include "connection/ConnectionRules.h"
 #include "connection/DriverQueue.h"
-#include "screens/CViewBase.h"
 
 #include <model/CommandSupport.h>
 #include <model/DocumentFile.h>
@@ -77,7 +76,7 @@ LRESULT DriverConnection::OnCommCommand(WPARAM event, LPARAM commandId)
         if (m_connectionPhase == Phase::Disconnecting) {
             CurrentDriverQueue().removeCommand(0);
             setPhase(Phase::Identifying);
-            SendToViews({VIEW_OSCILLO}, WM_COMM_STATE_CHANGED, 1, CommState::Restored);
+            m_host.TellScreens(AbortedKeptNotice());
         }
         return 0;
     }
@@ -250,8 +249,7 @@ void DriverConnection::onLockReply(int tag)
         resumed = 1;
     }
     m_app.m_lockState = lock;
-    SendToViews({VIEW_OSCILLO, VIEW_PARAM, VIEW_IO, VIEW_CHANNEL, VIEW_TERMINAL}, WM_LOCK_STATE_CHANGED,
-                static_cast<WPARAM>(lock), resumed);
+    m_host.TellScreens(LockChangedNotice(lock, resumed));
     if (const plat::HWND window = commandWindowHandle())
         plat::SendMessage(window, WM_LOCK_STATE_CHANGED, static_cast<WPARAM>(lock), resumed);
 }
@@ -480,11 +478,8 @@ bool DriverConnection::HoldCommandWhileConnected(plat::UINT id)
         hideWait();
         return false;
     default:
-        if (currentView() == VIEW_CHANNEL) {
-            CViewBase* channel = m_host.GetView(VIEW_CHANNEL);
-            if (channel && channel->WriteBack(1) < 0)
-                return true;
-        }
+        if (m_host.WriteBackCurrentScreen(1) < 0)
+            return true;
         m_repostCommand = id;
         ReadAllData(ConnectionTag::SaveReadAll, true);
         return true;

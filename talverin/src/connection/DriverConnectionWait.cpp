@@ -11,7 +11,7 @@
 #include "connection/ConnectionRules.h"
 #include "connection/DriverQueue.h"
 #include "connection/PortRecord.h"
-#include "screens/TerminalWindowBase.h"
+#include "connection/TerminalWindowBase.h"
 
 #include <model/CommandSupport.h>
 #include <platform/clock.h>
@@ -272,7 +272,7 @@ LRESULT DriverConnection::OnBaudChangeState(WPARAM code, LPARAM value)
         m_baudChangeBusy = true;
     else if (code == COMM_MONITOR_BAUD_DONE || code == COMM_MONITOR_BAUD_FAILED)
         m_baudChangeBusy = false;
-    SendToViews({VIEW_OSCILLO, VIEW_PARAM, VIEW_IO, VIEW_CHANNEL, VIEW_TERMINAL}, WM_BAUD_CHANGE_STATE, code, value);
+    m_host.TellScreens(LineSpeedNotice(code, value));
     return 0;
 }
 

@@ -271,10 +271,7 @@ LRESULT CMainFrame::OnCommandToolReply(WPARAM tag, LPARAM value)
     const auto counts = static_cast<std::uint32_t>(value);
     if (tag != 0 || counts == 0 || (counts & 0xFFFF) == (counts >> 16))
         return 0;
-    for (const int id : {VIEW_OSCILLO, VIEW_PARAM, VIEW_IO, VIEW_CHANNEL, VIEW_TERMINAL}) {
-        if (CViewBase* view = GetView(id))
-            view->OnRecordsRemoved();
-    }
+    TellScreens(RecordsRemovedNotice());
     if (!m_commandBar)
         return 0;
     // Records were removed: buttons whose command went are idle again.

@@ -9,13 +9,13 @@
 #include "connection/CBusyDlg.h"
 #include "connection/ConnectionRules.h"
 #include "connection/DriverConnection.h"
+#include "connection/TerminalWindowBase.h"
 #include "frame/CCommandBar.h"
 #include "frame/CConnectionBar.h"
 #include "frame/FramePlacement.h"
 #include "frame/FrameProgram.h"
 #include "frame/PortMenu.h"
 #include "screens/CViewBase.h"
-#include "screens/TerminalWindowBase.h"
 
 #include <model/CommandSupport.h>
 #include <platform/clock.h>

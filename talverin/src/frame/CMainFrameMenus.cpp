@@ -7,13 +7,13 @@
 #include "common/DocumentAccess.h"
 #include "common/WidgetHelpers.h"
 #include "connection/DriverConnection.h"
+#include "connection/TerminalWindowBase.h"
 #include "frame/CCommandBar.h"
 #include "frame/CConnectionBar.h"
 #include "frame/CDebugDlg.h"
 #include "frame/FrameProgram.h"
 #include "frame/RecentFileList.h"
 #include "screens/CViewBase.h"
-#include "screens/TerminalWindowBase.h"
 
 #include <platform/message_box.h>
 #include <platform/messages.h>

@@ -200,6 +200,20 @@ TEST_F(ConnectionPty, ConnectsReadsAllAndDisconnectsWithTheAlarmHistory)
     EXPECT_EQ(store().m_driverModelInfo.substr(0, 7), "KVX100A");
 }
 
+TEST_F(ConnectionPty, ARefusedDisconnectionKeepsTheLineAndTellsTheOthers)
+{
+    ASSERT_TRUE(Connect());
+    static_cast<RecordingView*>(frame().GetView(VIEW_CHANNEL))->m_refuseDisconnect = 1;
+    m_log.clear();
+    const std::size_t from = Wire().size();
+    frame().Commands().execute(ID_DISCONNECT);
+    EXPECT_EQ(phase(), Phase::Connected);
+    EXPECT_EQ(Log("state"), "130 state 0,0 131 state 0,0 132 state 0,0 174 state 0,0 "
+                            "130 state 1,-2 132 state 1,-2 174 state 1,-2 183 state 1,-2");
+    EXPECT_TRUE(WireSince(from).empty()) << "no alarm read";
+    static_cast<RecordingView*>(frame().GetView(VIEW_CHANNEL))->m_refuseDisconnect = 0;
+}
+
 TEST_F(ConnectionPty, AsksWhenTheDriverDiffersFromTheDocument)
 {
     store().m_newDocument = 0;

@@ -76,9 +76,11 @@ protected:
                                                       {VIEW_PARAM, ID_VIEW_PARAM},
                                                       {VIEW_CHANNEL, ID_VIEW_CHANNEL},
                                                       {VIEW_TERMINAL, ID_VIEW_TERMINAL}};
+        // In place of the program's screens, with what the frame asks of them (their traits).
         for (const auto& [id, command] : screens)
             frame().Screens().Register({id, QStringLiteral("Screen %1").arg(id), command, LineMode::Command,
-                                        [id = id](QWidget* p) -> CViewBase* { return new StandIn(id, p); }});
+                                        [id = id](QWidget* p) -> CViewBase* { return new StandIn(id, p); },
+                                        frame().Screens().Find(id)->traits});
     }
     // A key pressed with Ctrl, offered to the hook chain as the frame's; true when swallowed.
     bool Key(plat::UINT vk, QObject* target = nullptr)
@@ -207,7 +209,7 @@ TEST_F(FrameGui, VetoAndRulesKeepTheScreenAndReleaseTheGuard)
 
     // A screen that cannot be made: a box names it and the screen stays.
     frame().Screens().Register({VIEW_CHANNEL, QStringLiteral("Broken"), ID_VIEW_CHANNEL, LineMode::Command,
-                                [](QWidget*) { return static_cast<CViewBase*>(nullptr); }});
+                                [](QWidget*) { return static_cast<CViewBase*>(nullptr); }, ScreenTraits{}});
     m_boxes.answer(plat::IDOK);
     Post(ID_VIEW_CHANNEL);
     EXPECT_EQ(m_boxes.last().text, "The screen \"Broken\" could not be opened.");

@@ -62,8 +62,14 @@ constexpr int kLegendTop = 7 + 25 * 13 + 4;
 
 void RegisterIoScreen(ScreenHost& host)
 {
-    host.Screens().Register({VIEW_IO, QCoreApplication::translate("CTalverinApp", "Edit control I/O"), ID_VIEW_IO,
-                             LineMode::Command, [&host](QWidget* parent) { return new CViewIO(host, parent); }});
+    // Its unsent pin settings may keep it current on a switch, and are stored before a save (after
+    // the channel editor's, see there).
+    host.Screens().Register({VIEW_IO,
+                             QCoreApplication::translate("CTalverinApp", "Edit control I/O"),
+                             ID_VIEW_IO,
+                             LineMode::Command,
+                             [&host](QWidget* parent) { return new CViewIO(host, parent); },
+                             {.notices = kLineNotices, .noticeOrder = 30, .mayVeto = true, .collectOrder = 2}});
 }
 
 CViewIO::CViewIO(ScreenHost& host, QWidget* parent) : CViewBase(VIEW_IO, parent), m_host(host)

@@ -250,8 +250,14 @@ void CViewOscillo::connectWidgets()
 
 void RegisterOscilloScreen(ScreenHost& host)
 {
-    host.Screens().Register({VIEW_OSCILLO, QCoreApplication::translate("CTalverinApp", "Oscilloscope"), ID_VIEW_OSCILLO,
-                             LineMode::Capture, [&host](QWidget* parent) { return new CViewOscillo(host, parent); }});
+    // It alone hears that an aborted command kept the line: its capture controls follow the state
+    // it gave up for the line, and would stay locked.
+    host.Screens().Register({VIEW_OSCILLO,
+                             QCoreApplication::translate("CTalverinApp", "Oscilloscope"),
+                             ID_VIEW_OSCILLO,
+                             LineMode::Capture,
+                             [&host](QWidget* parent) { return new CViewOscillo(host, parent); },
+                             {.notices = kLineNotices.With(ScreenNotice::AbortedKept), .noticeOrder = 10}});
     // Looked up at each call: the screen is made on its first switch and may be gone at the end.
     const auto screen = [&host] { return dynamic_cast<CViewOscillo*>(host.GetView(VIEW_OSCILLO)); };
     host.Connection().Hooks().resetScopeMonitors = [screen](bool all) {
