@@ -321,7 +321,6 @@ LRESULT DriverConnection::OnConnectionState(WPARAM finish, LPARAM reason)
 bool DriverConnection::finishConnection()
 {
     model::CDataFile& store = m_app.m_dataFile;
-    DocumentAccess* doc = m_app.GetDocument();
     bool firstPass = false;
     if (m_connectionPhase >= Phase::Idle && m_connectionPhase <= Phase::PortOpen) {
         setPhase(Phase::Identifying);
@@ -329,39 +328,13 @@ bool DriverConnection::finishConnection()
     }
     ZRComm_InitExternalData(&m_commData);
     const std::string identification = CurrentDriverQueue().driverIdentification();
-    bool connectNow = false;
     if (!ConnectReadsAllData(currentView())) {
         store.m_driverModelInfo = identification;
-        connectNow = true;
-    }
-    if (!connectNow && firstPass && m_connectionPhase != Phase::ReadingAll) {
-        const std::string& documentInfo = store.m_documentModelInfo;
-        if (!documentInfo.empty() && documentInfo != "*" &&
-            model::CompareModelInfo(identification, documentInfo) != 0) {
-            if (store.m_newDocument != 1) {
-                const int answer = AppMessageBox(
-                    boxOwner(),
-                    tr("The driver you connected has different data from the current data file The driver may "
-                       "behave unstable.\nDo you wish to continue?"),
-                    tr("Check driver unit"), plat::MB_YESNO | plat::MB_ICONWARNING);
-                if (answer != plat::IDYES) {
-                    CurrentDriverQueue().removeCommand(-1);
-                    disconnect(DisconnectReason::Declined);
-                    if (doc)
-                        doc->SetModifiedFlag(m_savedModified);
-                    return true;
-                }
-            }
-            m_markedDifferent = true;
+    } else {
+        if (firstPass && m_connectionPhase != Phase::ReadingAll) {
+            if (const std::optional<bool> ended = checkIdentification(identification))
+                return *ended;
         }
-        if (!m_markedDifferent) {
-            setPhase(Phase::ReadingAll);
-            m_pendingView = currentView();
-            m_readAgain = 0;
-            return false;
-        }
-    }
-    if (!connectNow) {
         store.m_driverModelInfo = identification;
         if (m_connectionPhase == Phase::Connected)
             store.m_documentModelInfo = identification;
@@ -369,39 +342,77 @@ bool DriverConnection::finishConnection()
         // whatever the path, the model information or the mark said.
         const bool afterReadAll = m_afterReadAll;
         m_afterReadAll = false;
-        if (!afterReadAll) {
-            bool readCondition = m_markedDifferent || store.m_documentPath.empty();
-            if (!readCondition && store.m_documentModelInfo.empty()) {
-                store.m_documentModelInfo = "*";
-                readCondition = true;
-            }
-            if (!readCondition && store.m_documentModelInfo != "*")
-                readCondition = model::CompareModelInfo(store.m_documentModelInfo, identification) != 0;
-            if (!readCondition) {
-                // The same data on both sides: only what was changed here goes to the driver.
-                const plat::HWND owner = m_commandWindow && m_commandWindow->isVisible()
-                                             ? commandWindowHandle()
-                                             : m_host.ScreenHandle(VIEW_PARAM);
-                if (owner) {
-                    const int before = CurrentDriverQueue().commandCount();
-                    store.SendParameterData(owner, nullptr, 1);
-                    if (CurrentDriverQueue().commandCount() > before) {
-                        return false;
-                    }
-                }
-            }
-            const bool readAgain = m_readAgain == 1 && m_connectionPhase != Phase::ReadingAll;
-            if (readAgain)
-                m_readAgain = 0;
-            if (readAgain || readCondition) {
-                setPhase(Phase::ReadingAll);
-                m_pendingView = currentView();
-                return false;
+        if (!afterReadAll && !syncBeforeConnected(identification))
+            return false;
+    }
+    enterConnected();
+    return true;
+}
+
+std::optional<bool> DriverConnection::checkIdentification(const std::string& identification)
+{
+    const model::CDataFile& store = m_app.m_dataFile;
+    const std::string& documentInfo = store.m_documentModelInfo;
+    if (!documentInfo.empty() && documentInfo != "*" && model::CompareModelInfo(identification, documentInfo) != 0) {
+        if (store.m_newDocument != 1) {
+            const int answer = AppMessageBox(
+                boxOwner(),
+                tr("The driver you connected has different data from the current data file The driver may "
+                   "behave unstable.\nDo you wish to continue?"),
+                tr("Check driver unit"), plat::MB_YESNO | plat::MB_ICONWARNING);
+            if (answer != plat::IDYES) {
+                CurrentDriverQueue().removeCommand(-1);
+                disconnect(DisconnectReason::Declined);
+                if (DocumentAccess* doc = m_app.GetDocument())
+                    doc->SetModifiedFlag(m_savedModified);
+                return true;
             }
         }
+        m_markedDifferent = true;
     }
+    if (m_markedDifferent)
+        return std::nullopt;
+    setPhase(Phase::ReadingAll);
+    m_pendingView = currentView();
+    m_readAgain = 0;
+    return false;
+}
 
-    // Connected.
+bool DriverConnection::syncBeforeConnected(const std::string& identification)
+{
+    model::CDataFile& store = m_app.m_dataFile;
+    bool readCondition = m_markedDifferent || store.m_documentPath.empty();
+    if (!readCondition && store.m_documentModelInfo.empty()) {
+        store.m_documentModelInfo = "*";
+        readCondition = true;
+    }
+    if (!readCondition && store.m_documentModelInfo != "*")
+        readCondition = model::CompareModelInfo(store.m_documentModelInfo, identification) != 0;
+    if (!readCondition) {
+        // The same data on both sides: only what was changed here goes to the driver.
+        const plat::HWND owner =
+            m_commandWindow && m_commandWindow->isVisible() ? commandWindowHandle() : m_host.ScreenHandle(VIEW_PARAM);
+        if (owner) {
+            const int before = CurrentDriverQueue().commandCount();
+            store.SendParameterData(owner, nullptr, 1);
+            if (CurrentDriverQueue().commandCount() > before)
+                return false;
+        }
+    }
+    const bool readAgain = m_readAgain == 1 && m_connectionPhase != Phase::ReadingAll;
+    if (readAgain)
+        m_readAgain = 0;
+    if (readAgain || readCondition) {
+        setPhase(Phase::ReadingAll);
+        m_pendingView = currentView();
+        return false;
+    }
+    return true;
+}
+
+void DriverConnection::enterConnected()
+{
+    model::CDataFile& store = m_app.m_dataFile;
     m_readAgain = 0;
     m_markedDifferent = false;
     store.m_documentModelInfo = store.m_driverModelInfo;
@@ -419,7 +430,6 @@ bool DriverConnection::finishConnection()
         m_sleepInhibitor.Hold();
     hideWait();
     m_host.RepaintBar();
-    return true;
 }
 
 LRESULT DriverConnection::disconnect(LPARAM reason)

@@ -194,7 +194,28 @@ private:
     int currentView() const;
     bool IsTransferDialogOpen() const;
     SwitchStep readAllForSwitch(int tag, int target);
+    // A pass of finishing a connection: true once connected (or given up), false while all data
+    // must be read first or the parameters changed here are being written.
     bool finishConnection();
+    // The first pass: the driver's identification against the document's. A driver of other data
+    // is asked about (No ends the connection: true) and marked; unmarked, all data is read first
+    // (false). Nothing when the pass goes on.
+    std::optional<bool> checkIdentification(const std::string& identification);
+    // Whether the document and the driver hold the same data: all data is read again, or what was
+    // changed here is written (false), or nothing needs doing (true).
+    bool syncBeforeConnected(const std::string& identification);
+    // The connection is made: the screens are told, the bars and the line follow.
+    void enterConnected();
+    // Closing while connected: a running capture refuses, the user confirms (false: the program
+    // keeps running). postDisconnect false: a disconnection is under way already.
+    bool mayClose(bool& postDisconnect);
+    // The close starts: the screens' write-back (the close request), the save question and the
+    // read-all before closing. False when the close ends here for now (the read-all's reply posts
+    // Exit again).
+    bool beginClosing();
+    // Posts Disconnect (unless one runs) and waits until the port is closed or the disconnection
+    // was refused (then the frame's running command is aborted).
+    void waitForPortClosed(bool postDisconnect);
     plat::LRESULT disconnect(plat::LPARAM reason);
     // Closes the port; every screen learns that what was queued never completes.
     void tearDown();
@@ -211,6 +232,8 @@ private:
     SessionRead readForSession(int tag, const std::function<bool()>& inTime);
     // A read of the frame's given up, the connection kept: its command aborted, the mode back.
     void abandonRead();
+    // A command of the frame's completed without a failure: its next step by the tag.
+    void onCompleted(int tag, CommandId id);
     void onReadAllDone(int tag, CommandId id);
     bool giveUpOnFailure(plat::WPARAM event, CommandId id, int tag, bool barTag);
     void reportCommandBarFailure(CommandId id, std::intptr_t tag);

@@ -25,82 +25,15 @@ namespace talverin {
 
 bool DriverConnection::CloseConnection()
 {
-    DocumentAccess* doc = m_app.GetDocument();
     // Re-entered from the read-all before closing: the questions were answered already.
     const bool resumed = m_operationTag == ConnectionTag::CloseReadAll || m_operationTag == ConnectionTag::CloseReady;
     bool postDisconnect = true;
-    if (!resumed) {
-        m_closeEvent.reset();
-        m_closingWait = WaitDialogInfo();
-        const std::uint32_t monitor = model::GetCommEventState();
-        if (monitor != COMM_MONITOR_CONNECTION_LOST && monitor != COMM_MONITOR_NOT_CONNECTED) {
-            if (m_host.CaptureSyncWaiting()) {
-                CurrentDriverQueue().removeCommand(0);
-            } else if (m_host.CaptureRunning()) {
-                AppMessageBox(m_host.GetSafeHwnd(), tr("Close when capture is complete."), tr("Capture in process"),
-                              plat::MB_OK | plat::MB_ICONWARNING);
-                return false;
-            }
-        }
-        if (m_connectionPhase == Phase::Disconnecting) {
-            if (m_busyDlg && m_busyDlg->isVisible())
-                return false;
-            postDisconnect = false;
-        } else if (AppMessageBox(m_host.GetSafeHwnd(),
-                                 tr("Currrently connected to the driver.\nYou must terminate connection before "
-                                    "exiting application."),
-                                 tr("Must terminate connection"),
-                                 plat::MB_OKCANCEL | plat::MB_ICONWARNING) != plat::IDOK) {
-            return false;
-        }
-        m_app.m_askBeforeSave = true;
-        setPhase(Phase::Closing);
-        m_closeEvent = std::make_unique<plat::Event>(true);
-        const QByteArray text = tr("Closing.\n\nPlease wait.").toUtf8();
-        m_closingWait.text = text.constData();
-        m_closingWait.notify = nullptr;
-        m_closingWait.cancelTag = WaitCancel::NoStep;
-        showWaitDialog(m_closingWait);
-        m_closingWait.text = nullptr;
-        // Pending changes are written back before the save question, so that the question can
-        // name what did not reach the driver.
-        if (!m_host.TellScreens(CloseRequestNotice()))
-            m_closeEvent->set();
-        if (!m_closeEvent->isSet() && doc && doc->IsModified()) {
-            const int answer = AppMessageBox(boxOwner(), doc->CloseSaveQuestion(), tr("Verify Save"),
-                                             plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION);
-            if (answer == plat::IDCANCEL)
-                m_closeEvent->set(); // the connection goes on, as after a screen's refusal
-            else if (answer == plat::IDYES)
-                m_app.m_askBeforeSave = false; // the save at the end does not ask again
-            else
-                doc->SetModifiedFlag(false);
-        }
-        if (!m_closeEvent->isSet() && doc && doc->IsModified()) {
-            m_repostCommand = ID_APP_EXIT;
-            // Ends here; the reply posts Exit again, which comes back with the tag.
-            if (ReadAllData(ConnectionTag::CloseReadAll, false))
-                return false;
-        }
-    }
+    if (!resumed && (!mayClose(postDisconnect) || !beginClosing()))
+        return false;
     if (!m_closeEvent)
         m_closeEvent = std::make_unique<plat::Event>(true);
-    if (!m_closeEvent->isSet()) {
-        if (postDisconnect)
-            plat::PostMessage(m_host.GetSafeHwnd(), plat::WM_COMMAND, ID_DISCONNECT, 0);
-        // Until the port is closed (or the disconnection was refused).
-        for (;;) {
-            const std::uint32_t monitor = model::GetCommEventState();
-            if (monitor == COMM_MONITOR_CONNECTION_LOST || monitor == COMM_MONITOR_PORT_CLOSED ||
-                m_closeEvent->isSet() || m_host.IsDestroyed() ||
-                CurrentDriverQueue().recordCount(QueueRecords::All) < 0)
-                break;
-            if (plat::qt::PumpAllPending() == 0)
-                plat::Sleep(10);
-        }
-        if (m_closeEvent->isSet())
-            CurrentDriverQueue().abortCommand(m_runningCommand);
-    }
+    if (!m_closeEvent->isSet())
+        waitForPortClosed(postDisconnect);
     if (m_closeEvent->isSet()) {
         m_closeEvent.reset();
         m_operationTag = 0;
@@ -117,6 +50,83 @@ bool DriverConnection::CloseConnection()
     m_closeEvent.reset();
     SetTerminalWritable(false);
     return true;
+}
+
+bool DriverConnection::mayClose(bool& postDisconnect)
+{
+    m_closeEvent.reset();
+    m_closingWait = WaitDialogInfo();
+    const std::uint32_t monitor = model::GetCommEventState();
+    if (monitor != COMM_MONITOR_CONNECTION_LOST && monitor != COMM_MONITOR_NOT_CONNECTED) {
+        if (m_host.CaptureSyncWaiting()) {
+            CurrentDriverQueue().removeCommand(0);
+        } else if (m_host.CaptureRunning()) {
+            AppMessageBox(m_host.GetSafeHwnd(), tr("Close when capture is complete."), tr("Capture in process"),
+                          plat::MB_OK | plat::MB_ICONWARNING);
+            return false;
+        }
+    }
+    if (m_connectionPhase == Phase::Disconnecting) {
+        // The disconnection under way closes the port; its dialog still up keeps the program.
+        postDisconnect = false;
+        return !(m_busyDlg && m_busyDlg->isVisible());
+    }
+    return AppMessageBox(m_host.GetSafeHwnd(),
+                         tr("Currrently connected to the driver.\nYou must terminate connection before exiting "
+                            "application."),
+                         tr("Must terminate connection"), plat::MB_OKCANCEL | plat::MB_ICONWARNING) == plat::IDOK;
+}
+
+bool DriverConnection::beginClosing()
+{
+    DocumentAccess* doc = m_app.GetDocument();
+    m_app.m_askBeforeSave = true;
+    setPhase(Phase::Closing);
+    m_closeEvent = std::make_unique<plat::Event>(true);
+    const QByteArray text = tr("Closing.\n\nPlease wait.").toUtf8();
+    m_closingWait.text = text.constData();
+    m_closingWait.notify = nullptr;
+    m_closingWait.cancelTag = WaitCancel::NoStep;
+    showWaitDialog(m_closingWait);
+    m_closingWait.text = nullptr;
+    // Pending changes are written back before the save question, so that the question can
+    // name what did not reach the driver.
+    if (!m_host.TellScreens(CloseRequestNotice()))
+        m_closeEvent->set();
+    if (!m_closeEvent->isSet() && doc && doc->IsModified()) {
+        const int answer = AppMessageBox(boxOwner(), doc->CloseSaveQuestion(), tr("Verify Save"),
+                                         plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION);
+        if (answer == plat::IDCANCEL)
+            m_closeEvent->set(); // the connection goes on, as after a screen's refusal
+        else if (answer == plat::IDYES)
+            m_app.m_askBeforeSave = false; // the save at the end does not ask again
+        else
+            doc->SetModifiedFlag(false);
+    }
+    if (!m_closeEvent->isSet() && doc && doc->IsModified()) {
+        m_repostCommand = ID_APP_EXIT;
+        // Ends here; the reply posts Exit again, which comes back with the tag.
+        if (ReadAllData(ConnectionTag::CloseReadAll, false))
+            return false;
+    }
+    return true;
+}
+
+void DriverConnection::waitForPortClosed(bool postDisconnect)
+{
+    if (postDisconnect)
+        plat::PostMessage(m_host.GetSafeHwnd(), plat::WM_COMMAND, ID_DISCONNECT, 0);
+    // Until the port is closed (or the disconnection was refused).
+    for (;;) {
+        const std::uint32_t monitor = model::GetCommEventState();
+        if (monitor == COMM_MONITOR_CONNECTION_LOST || monitor == COMM_MONITOR_PORT_CLOSED || m_closeEvent->isSet() ||
+            m_host.IsDestroyed() || CurrentDriverQueue().recordCount(QueueRecords::All) < 0)
+            break;
+        if (plat::qt::PumpAllPending() == 0)
+            plat::Sleep(10);
+    }
+    if (m_closeEvent->isSet())
+        CurrentDriverQueue().abortCommand(m_runningCommand);
 }
 
 void DriverConnection::EndWithoutQuestions()

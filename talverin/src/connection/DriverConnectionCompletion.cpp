@@ -103,17 +103,22 @@ LRESULT DriverConnection::OnCommCommand(WPARAM event, LPARAM commandId)
         return 0;
     if (barTag)
         ClearStatusError(&m_window);
+    onCompleted(static_cast<int>(tag), id);
+    return 0;
+}
 
-    if (IsReadAllTag(static_cast<int>(tag))) {
-        onReadAllDone(static_cast<int>(tag), id);
-        return 0;
+void DriverConnection::onCompleted(int tag, CommandId id)
+{
+    if (IsReadAllTag(tag)) {
+        onReadAllDone(tag, id);
+        return;
     }
     switch (tag) {
     case ConnectionTag::LockQuery: onLockQueryReply(id); break;
     case ConnectionTag::LockEnable:
     case ConnectionTag::LockDisable:
         CurrentDriverQueue().removeCommand(id);
-        onLockReply(static_cast<int>(tag));
+        onLockReply(tag);
         break;
     case ConnectionTag::AlarmHistory:
         storeAlarmHistory(id);
@@ -141,7 +146,6 @@ LRESULT DriverConnection::OnCommCommand(WPARAM event, LPARAM commandId)
         break;
     default: CurrentDriverQueue().removeCommand(id); break;
     }
-    return 0;
 }
 
 bool DriverConnection::giveUpOnFailure(WPARAM event, CommandId id, int tag, bool barTag)
