@@ -70,7 +70,7 @@ QString CTransferDlg::commandTitle() const
 void CTransferDlg::postToFrame(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam)
 {
     // The frame's Connect and Disconnect do nothing while the flag is set.
-    m_app.m_transferRunning = false;
+    m_app.m_transferRunning = 0;
     plat::PostMessage(m_host.frame, message, wParam, lParam);
 }
 
@@ -112,12 +112,12 @@ void CTransferDlg::OnOK()
         return;
     }
     m_uploadPhase = m_direction == kUpload && isCurrentData() ? 0 : 2;
-    m_app.m_transferRunning = false;
+    m_app.m_transferRunning = 0;
     plat::SendMessage(m_host.frame, plat::WM_COMMAND, ID_CONNECT, 0);
     if (m_runState == kConnecting &&
         static_cast<Phase>(plat::SendMessage(m_host.frame, WM_GET_CONNECTION_PHASE, 0, 0)) == Phase::Idle) {
         // The attempt ended at once (its box said why).
-        m_app.m_transferRunning = true;
+        m_app.m_transferRunning = 1;
         m_runState = kIdle;
         setStartControlsEnabled(true);
     }
@@ -240,7 +240,7 @@ void CTransferDlg::sendFrom(std::size_t position)
         disconnectRun(-1);
         return;
     }
-    m_app.m_transferRunning = true;
+    m_app.m_transferRunning = 1;
 }
 
 // ---- Command events -------------------------------------------------------------------------------
@@ -285,7 +285,7 @@ plat::LRESULT CTransferDlg::onCommCommand(plat::WPARAM event, CommandId id)
         }
         if (driver.retry(id)) {
             m_runState = kRetrying;
-            m_app.m_transferRunning = true;
+            m_app.m_transferRunning = 1;
             if (m_direction == kDownload && !ChannelClearCommand(m_currentText).empty() && !withdrawChannelProgram(id))
                 giveUp(id, event);
             return 0;
@@ -302,11 +302,11 @@ plat::LRESULT CTransferDlg::onCommCommand(plat::WPARAM event, CommandId id)
             disconnectRun(-1);
             return 0;
         }
-        m_app.m_transferRunning = true;
+        m_app.m_transferRunning = 1;
         return 0;
     }
     if (event != COMM_EVENT_COMPLETED) {
-        m_app.m_transferRunning = true;
+        m_app.m_transferRunning = 1;
         return 0;
     }
     if (m_resendStep == kClearing) {
@@ -330,7 +330,7 @@ plat::LRESULT CTransferDlg::onCommCommand(plat::WPARAM event, CommandId id)
             m_currentCommand = 0;
             queueReadAll();
             if (m_runState == kTransferring)
-                m_app.m_transferRunning = true;
+                m_app.m_transferRunning = 1;
             return 0;
         }
         if (const std::uint32_t refused = ClassifyReply(reply, m_blockFlag)) {
@@ -509,7 +509,7 @@ plat::LRESULT CTransferDlg::onCommStateChanged(plat::WPARAM connected, plat::LPA
         const bool lost = m_runState != kCancelling || monitor == COMM_MONITOR_CONNECTION_LOST ||
                           monitor == COMM_MONITOR_NOT_CONNECTED;
         if (reason != 0 || lost) {
-            m_app.m_transferRunning = false;
+            m_app.m_transferRunning = 0;
             CurrentDriverQueue().removeCommand(0);
             plat::SendMessage(m_host.frame, plat::WM_COMMAND, ID_DISCONNECT, 0);
             endRun(-1);
@@ -579,7 +579,7 @@ void CTransferDlg::endRun(int result)
         ApplyChannelWriteStates(m_app.m_dataFile, *m_channelLog);
         m_channelLog.reset();
     }
-    m_app.m_transferRunning = true;
+    m_app.m_transferRunning = 1;
     showEndLook(result);
 }
 
