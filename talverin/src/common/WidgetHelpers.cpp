@@ -53,6 +53,12 @@ void ClearStatusError(QWidget* window)
         sendStatusText(window, nullptr, nullptr);
 }
 
+void ShowIdleStatus(QWidget* window)
+{
+    if (!g_pane.errorOf || g_pane.errorOf == window)
+        sendStatusText(window, nullptr, nullptr);
+}
+
 void ClearStatusText(QWidget* window, const QString& text)
 {
     if (!g_pane.text.isEmpty() && g_pane.text == text)

@@ -26,6 +26,9 @@ void SetStatusText(QWidget* window, const QString& text);
 void SetStatusError(QWidget* window, const QString& text);
 // The idle text again when the pane still shows a failure of `window`'s.
 void ClearStatusError(QWidget* window);
+// The idle text from `window`, unless the pane shows another window's failure: that stays until
+// a newer failure or that window's own next step.
+void ShowIdleStatus(QWidget* window);
 // The idle text again when the pane still shows `text` (a notice that no longer holds).
 void ClearStatusText(QWidget* window, const QString& text);
 
