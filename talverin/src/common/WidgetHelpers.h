@@ -32,6 +32,10 @@ void ShowIdleStatus(QWidget* window);
 // The idle text again when the pane still shows `text` (a notice that no longer holds).
 void ClearStatusText(QWidget* window, const QString& text);
 
+// Raises `window`, then the windows it owns that are shown (modal ones last): owned windows stay
+// above their owner, which a bare X server without a window manager does not keep by itself.
+void RaiseWithOwnedWindows(QWidget& window);
+
 // Position of the first item of a menu or menu bar whose text equals `text` exactly (separators
 // count as positions and have an empty text); -1 when no item matches or there is no menu.
 int FindMenuItemByText(const QWidget* menu, const QString& text);
