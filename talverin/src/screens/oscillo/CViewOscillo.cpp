@@ -394,6 +394,7 @@ void CViewOscillo::firstActivation()
     for (int ch = 1; ch <= 4; ++ch) {
         channel(ch).record.reset();
         channel(ch).scale = {};
+        channel(ch).laidOutFor.clear();
     }
     m_capture->ClearSourcesAtRun();
     for (int ch = 1; ch <= 4; ++ch) {

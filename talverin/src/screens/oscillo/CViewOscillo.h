@@ -136,6 +136,7 @@ private:
         std::unique_ptr<model::CZRParamData> record; // a copy of the source's parameter, or none
         ChannelScale scale;
         std::string scaleAtFocus;
+        std::string laidOutFor; // the source the scale, label and level cursor were last set for
     };
 
     // ---- CViewOscillo.cpp -------------------------------------------------------------------
@@ -193,6 +194,8 @@ private:
     // The SCALE edit's rules; `unchangedCounts`: an unchanged text does nothing (kill-focus).
     void applyScaleText(int channel, bool unchangedCounts);
     void onSourceChosen(int channel);
+    // The level a source reply carried, fitted to the channel's parameter as a typed level is.
+    void takeDriverLevel(int channel, const std::string& value);
     void replaceRecord(int channel, const std::string& name);
     void disableChannel(int channel);
     std::vector<std::string> sourceItems(int channel) const;

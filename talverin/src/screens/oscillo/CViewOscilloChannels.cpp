@@ -149,7 +149,11 @@ void CViewOscillo::onSourceChosen(int ch)
 {
     const std::string source = controlText(Source1 + ch - 1);
     Channel& c = channel(ch);
-    if (!c.record || c.record->m_name != source)
+    // Another parameter: its scale, label and level cursor at once; a driver need not answer the
+    // source with a level line.
+    if (source != c.laidOutFor)
+        RefreshChannel(ch, false, false);
+    else if (!c.record || c.record->m_name != source)
         replaceRecord(ch, source);
     m_capture->MarkSourceChanged(ch);
     EnableChannel(ch);
@@ -181,12 +185,17 @@ bool CViewOscillo::ApplyChannelSource(int ch, const std::string& source)
             m_reportedSources[static_cast<std::size_t>(ch - 1)].push_back(match.text);
         }
     }
+    const std::string chosen = controlText(Source1 + ch - 1);
     if (match.kind == SourceMatch::None) {
         channel(ch).record.reset();
+        channel(ch).laidOutFor.clear();
         disableChannel(ch);
+    } else if (chosen != channel(ch).laidOutFor) {
+        // The driver holds another parameter than the one the channel was laid out for.
+        RefreshChannel(ch, true, false);
     } else {
         EnableChannel(ch);
-        replaceRecord(ch, controlText(Source1 + ch - 1));
+        replaceRecord(ch, chosen);
     }
     return c->currentIndex() != before;
 }
@@ -200,6 +209,7 @@ void CViewOscillo::ShowChannelWithoutSource(int ch)
         c->setCurrentIndex(0);
     }
     channel(ch).record.reset();
+    channel(ch).laidOutFor.clear();
     disableChannel(ch);
 }
 
@@ -223,19 +233,27 @@ void CViewOscillo::ApplySourceLevelReply(int ch, const std::string& value)
     enableControl(Trigger1 + ch - 1, true);
     if (triggerChecked)
         enableControl(Level, true);
-    std::string text = value;
     const bool zero = isZeroValue(value);
     if (zero) {
         replaceRecord(ch, controlText(Source1 + ch - 1));
         if (const auto& record = channel(ch).record) {
             EnableChannel(ch);
-            text = DefaultScaleFromStep(*record);
-            setControlText(Scale1 + ch - 1, text);
+            setControlText(Scale1 + ch - 1, DefaultScaleFromStep(*record));
         }
     }
+    // The level the driver holds, as the level edit fits a level; the scale's stand-in is no level.
     if (ch == m_capture->TriggerChannel() && m_port.findCommand(std::string("?WL") + ChannelLetter(ch)) == 0)
-        setControlText(Level, text);
+        takeDriverLevel(ch, value);
     RefreshChannel(ch, true, !zero);
+}
+
+void CViewOscillo::takeDriverLevel(int ch, const std::string& value)
+{
+    std::string text = NormaliseLevelText(value);
+    if (const auto& record = channel(ch).record)
+        text = FitLevelText(text, {record->IsBoolean() != 0, record->GetDecimals()});
+    setEditValue(Level, text, model::ParseLeadingDouble(text));
+    m_savedText[Level] = text; // what the driver holds: nothing to send back
 }
 
 // ---- Channel controls -------------------------------------------------------------------------
@@ -290,6 +308,7 @@ void CViewOscillo::RefreshChannel(int ch, bool, bool keepScale)
     Channel& c = channel(ch);
     const bool trigger = ch == m_capture->TriggerChannel();
     const std::string source = controlText(Source1 + ch - 1);
+    c.laidOutFor = source;
     if (source.empty()) {
         if (QPushButton* b = button(Trigger1 + ch - 1))
             b->setText(QStringLiteral("CH%1").arg(ch));

@@ -23,6 +23,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 
@@ -221,12 +222,42 @@ TEST_F(ViewOscilloPty, AViewRecordEntryRestoresItsSettings)
         EXPECT_NE(std::find(sent.begin(), sent.end(), line), sent.end()) << line;
 }
 
+TEST_F(ViewOscilloPty, TheLevelCursorFollowsADragAfterASourceReplyWithoutLevel)
+{
+    // The driver answers a source with the prompt alone; on reconnecting it holds TRQ, not VF.
+    sim.injectFault(drivesim::Fault(drivesim::FaultKind::DropReplyLine).on(drivesim::Match::prefix("WV")).always());
+    connect();
+    frame().Commands().execute(talverin::ID_DISCONNECT);
+    ASSERT_TRUE(waitFor([this] { return frame().Connection().m_connectionPhase == talverin::Phase::Idle; }));
+    ASSERT_TRUE(driver.setScope({{"TRQ", "TRQ", "", ""}}));
+    connect();
+    for (int round = 0; round < 2; ++round) { // the source reply's TRQ, then the user's VF
+        if (round == 1)
+            choose(1, 1);
+        QWidget* bar = view->Form()->findChild<QWidget*>(QString::number(LevelSlider));
+        const int y = talverin::CZRSLIDER(view->Form(), LevelSlider).GetGraphPos(14);
+        const QPoint from = bar->mapTo(&frame(), QPoint(6, y)), to = from + QPoint(0, 30);
+        QTest::mousePress(frame().windowHandle(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(frame().windowHandle(), to);
+        QTest::mouseRelease(frame().windowHandle(), Qt::LeftButton, {}, to);
+        ASSERT_TRUE(waitFor([this] { return idle(); }));
+        EXPECT_EQ(sim.receivedLines().back(), "WLA" + view->controlText(Level));
+        EXPECT_NEAR(talverin::CZRSLIDER(view->Form(), LevelSlider).GetGraphPos(14), y + 30, 1) << round;
+    }
+}
+
 // ---- Captures through the frame's line-speed change -------------------------------------------
 
 TEST_F(ViewOscilloPty, SingAtTheLinesOwnSpeedFetchesOnceAndStops)
 {
     connect();
-    choose(1, 1); // VF
+    QMimeData row; // TRQ dropped as a parameter row (entered, then dropped): the driver's level 0 is kept
+    row.setText(QStringLiteral("R,TRQ,0,%"));
+    QDragEnterEvent enter(QPoint(4, 4), Qt::CopyAction, &row, Qt::LeftButton, {});
+    QDropEvent drop(QPoint(4, 4), Qt::CopyAction, &row, Qt::LeftButton, {});
+    for (QEvent* e : {static_cast<QEvent*>(&enter), static_cast<QEvent*>(&drop)})
+        QCoreApplication::sendEvent(view->Form()->findChild<QComboBox*>(QString::number(Source1)), e);
+    ASSERT_TRUE(drop.isAccepted());
     button(Sing)->click();
     ASSERT_TRUE(waitFor([this] { return idle(); }));
     ASSERT_TRUE(view->Commands().execute(talverin::OscilloCommand::Baud9600)); // the port's own speed
@@ -243,11 +274,11 @@ TEST_F(ViewOscilloPty, SingAtTheLinesOwnSpeedFetchesOnceAndStops)
     EXPECT_EQ(frame().MessagePane()->text(), "Waiting for trigger");
     ASSERT_TRUE(waitFor([this] { return idle(); }));
     EXPECT_FALSE(frame().MessagePane()->text().contains(QStringLiteral("trigger")));
-    EXPECT_EQ(lines(from), (std::vector<std::string>{"L ", "L WTA", "L WVAVF", "L WVBTRQ", "L WVC-1", "L WVD-1",
-                                                     "L WTCA", "L WLA1", "L WHL200.0", "L WHR201", "L WTV0",
+    EXPECT_EQ(lines(from), (std::vector<std::string>{"L ", "L WTA", "L WVATRQ", "L WVBTRQ", "L WVC-1", "L WVD-1",
+                                                     "L WTCA", "L WLA0.0", "L WHL200.0", "L WHR201", "L WTV0",
                                                      "L WTH50.0", "L ?WTS", "L WTR0", "L ?WTS", "L WCD", "L WTA"}));
     EXPECT_EQ(store().m_oscillo.m_samples.size(), 201u);
-    EXPECT_EQ(store().m_oscillo.m_headerLine, "VF,TRQ,,");
+    EXPECT_EQ(store().m_oscillo.m_headerLine, "TRQ,TRQ,,");
     EXPECT_TRUE(button(talverin::OscilloId::Run)->isEnabled());
     EXPECT_FALSE(button(talverin::OscilloId::Stop)->isEnabled());
     EXPECT_EQ(sim.lastPtySpeed(), 9600);
