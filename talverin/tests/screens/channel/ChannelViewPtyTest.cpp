@@ -180,7 +180,7 @@ TEST_F(ChannelPty, WriteBackTellsItsProgress)
     std::vector<std::string> lines(40, "SPD500\t\t");
     setChannel(3, lines, 1);
     statusTexts.clear();
-    ASSERT_EQ(view->StartChannelWrite(3), 0);
+    ASSERT_EQ(view->Traffic().StartChannelWrite(3), 0);
     ASSERT_TRUE(idle());
     ASSERT_EQ(driver.channel(3).size(), 40u);
     ASSERT_GE(statusTexts.size(), 2u);
