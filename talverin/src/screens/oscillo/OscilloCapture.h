@@ -36,6 +36,7 @@ namespace talverin {
 
 class DriverQueue;
 struct Completion;
+class CaptureControls;
 class CaptureScreen;
 class CaptureTimers;
 
@@ -46,9 +47,10 @@ inline constexpr std::uint32_t kSlotQueued = 0x20000001;
 
 class OscilloCapture {
 public:
-    // `window` is the screen's handle: the queue's completions and the timers go to it.
-    OscilloCapture(CaptureScreen& screen, DriverQueue& port, CaptureTimers& timers, model::CDataFile& store,
-                   plat::HWND window);
+    // `controls` are the form's, `screen` the screen's rules; `window` is the screen's handle: the
+    // queue's completions and the timers go to it.
+    OscilloCapture(CaptureControls& controls, CaptureScreen& screen, DriverQueue& port, CaptureTimers& timers,
+                   model::CDataFile& store, plat::HWND window);
 
     // ---- Entry points ----
     void OnRun();
@@ -158,6 +160,7 @@ private:
     void publishActivity();
     void onFetchProgress();
 
+    CaptureControls& m_controls;
     CaptureScreen& m_screen;
     DriverQueue& m_port;
     CaptureTimers& m_timers;

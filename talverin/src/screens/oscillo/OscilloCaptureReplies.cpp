@@ -53,9 +53,9 @@ void OscilloCapture::ParseCaptureData(const std::string& reply)
         }
     }
     if (m_autoFlag != 0 || m_store.m_drawMode == 1 || m_store.m_drawMode == 2)
-        m_screen.scopeDrawMode(1);
-    m_screen.scopeLockPaint(false);
-    m_screen.scopeUpdateData(count, block.m_captureInfo.m_length, count);
+        m_controls.scopeDrawMode(1);
+    m_controls.scopeLockPaint(false);
+    m_controls.scopeUpdateData(count, block.m_captureInfo.m_length, count);
 }
 
 std::uint32_t OscilloCapture::ApplySettingReply(std::int32_t commandId, int tag, const std::string* reply)
@@ -73,7 +73,7 @@ std::uint32_t OscilloCapture::ApplySettingReply(std::int32_t commandId, int tag,
             std::string value = command.substr(3);
             value.erase(std::find_if(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }),
                         value.end());
-            m_screen.setControlText(Level, value);
+            m_controls.setControlText(Level, value);
             m_screen.ReapplyZeroPosition(tag - 43);
         }
         return 0;
@@ -100,7 +100,7 @@ std::uint32_t OscilloCapture::ApplySettingReply(std::int32_t commandId, int tag,
             } else if (inRange(tag, 58, 61)) {
                 const int trigger = TriggerChannel();
                 if (trigger != 0 && tag == CaptureTag::LevelQuery1 - 1 + trigger) {
-                    m_screen.setControlText(Level, line.value);
+                    m_controls.setControlText(Level, line.value);
                     m_screen.RunRangeCheck(Level);
                 }
             }
@@ -111,9 +111,9 @@ std::uint32_t OscilloCapture::ApplySettingReply(std::int32_t commandId, int tag,
                 !m_lastResolutionCommand.empty() && m_port.findCommand(m_lastResolutionCommand) != 0)
                 break;
             const int res = TruncateSetting(model::ParseLeadingDouble(line.value) * 0.05);
-            m_screen.setControlText(Resolution, model::FormatInt(res));
-            m_screen.setSliderValue(ResolutionSlider, 1, res);
-            m_screen.setModified(Resolution, false);
+            m_controls.setControlText(Resolution, model::FormatInt(res));
+            m_controls.setSliderValue(ResolutionSlider, 1, res);
+            m_controls.setModified(Resolution, false);
             break;
         }
         case Kind::Time: {
@@ -121,30 +121,30 @@ std::uint32_t OscilloCapture::ApplySettingReply(std::int32_t commandId, int tag,
                 break;
             const std::string shown =
                 model::FormatFixed(std::max(model::ParseLeadingDouble(line.value) * 0.05, 0.1), 1);
-            m_screen.setControlText(Time, shown);
-            m_screen.setSliderValue(TimeSlider, 1, TruncateSetting(model::ParseLeadingDouble(shown) * 10));
-            m_screen.setModified(Time, false);
+            m_controls.setControlText(Time, shown);
+            m_controls.setSliderValue(TimeSlider, 1, TruncateSetting(model::ParseLeadingDouble(shown) * 10));
+            m_controls.setModified(Time, false);
             break;
         }
         case Kind::Trigger:
-            if (channel != 0 && m_screen.comboSelection(Source1 + channel - 1) > 0) {
+            if (channel != 0 && m_controls.comboSelection(Source1 + channel - 1) > 0) {
                 for (int c = 1; c <= 4; ++c)
-                    m_screen.setChecked(Trigger1 + c - 1, c == channel);
-                m_screen.enableControl(Level, true);
+                    m_controls.setChecked(Trigger1 + c - 1, c == channel);
+                m_controls.enableControl(Level, true);
                 m_screen.ReapplyChannelScale(channel);
             }
             QueryTriggerLevel();
             break;
         case Kind::Position:
-            m_screen.setControlText(TriggerPosition, model::FormatFixed(model::ParseLeadingDouble(line.value), 1));
+            m_controls.setControlText(TriggerPosition, model::FormatFixed(model::ParseLeadingDouble(line.value), 1));
             m_screen.RunRangeCheck(TriggerPosition);
-            m_screen.setModified(TriggerPosition, false);
+            m_controls.setModified(TriggerPosition, false);
             break;
         case Kind::Edge: {
             const int down = edgeValue(line.value);
             if (down >= 0) {
-                m_screen.setChecked(EdgeDown, down == 1);
-                m_screen.setChecked(EdgeUp, down == 0);
+                m_controls.setChecked(EdgeDown, down == 1);
+                m_controls.setChecked(EdgeUp, down == 0);
             }
             break;
         }

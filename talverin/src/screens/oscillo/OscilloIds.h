@@ -28,6 +28,18 @@ inline constexpr int GroupVertical = 1214;
 inline constexpr int GroupHorizontal = 1215;
 inline constexpr int GroupCursor = 1216;
 inline constexpr int GroupTrigger = 1217;
+
+// Every slider of the form, with the way its thumbs point (the slider's Arrow: 32 down, 16 up,
+// 64 right, 128 left, 255 a plain rectangle): the four around the scope point at it.
+struct SliderLook {
+    int id;
+    int arrow;
+};
+inline constexpr SliderLook Sliders[] = {
+    {TimeCursorSlider, 32},  {ZeroSlider, 64},        {PositionSlider, 16},    {LevelSlider, 128},
+    {PositionScroll, 255},   {TimeSlider, 255},       {ResolutionSlider, 255}, {ScaleSlider1, 255},
+    {ScaleSlider1 + 1, 255}, {ScaleSlider1 + 2, 255}, {ScaleSlider1 + 3, 255},
+};
 } // namespace OscilloId
 
 namespace OscilloCommand {
