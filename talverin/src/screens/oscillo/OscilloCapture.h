@@ -39,6 +39,7 @@ struct Completion;
 class CaptureControls;
 class CaptureScreen;
 class CaptureTimers;
+struct SettingReplyLine;
 
 // A tag's last-set slot: prepared but not queued (for the source sets: not yet answered), queued;
 // 0 = answered without error; anything else the result it failed with.
@@ -145,6 +146,17 @@ private:
     void onStatusReply(const std::string& reply, const std::function<void()>& remove, const std::function<void()>& end);
     void onDataReply(const std::string& reply);
     void onSettingReply(std::int32_t id, int tag, const std::string* reply);
+    // ApplySettingReply's steps: one per kind of reply line (`tag` the command's), 0 or the
+    // result to report.
+    using SettingLineHandler = std::uint32_t (OscilloCapture::*)(const SettingReplyLine& line, int tag);
+    void applyLevelSetPrompt(std::int32_t commandId, int tag);
+    std::uint32_t applySourceLine(const SettingReplyLine& line, int tag);
+    std::uint32_t applyLevelLine(const SettingReplyLine& line, int tag);
+    std::uint32_t applyResolutionLine(const SettingReplyLine& line, int tag);
+    std::uint32_t applyTimeLine(const SettingReplyLine& line, int tag);
+    std::uint32_t applyTriggerLine(const SettingReplyLine& line, int tag);
+    std::uint32_t applyPositionLine(const SettingReplyLine& line, int tag);
+    std::uint32_t applyEdgeLine(const SettingReplyLine& line, int tag);
     void synchronise(plat::LPARAM how);
     // Adopts the current TIME and RES as the capture's (Run's and a followed capture's).
     void takeCaptureSettings();
