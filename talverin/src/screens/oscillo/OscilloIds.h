@@ -28,6 +28,9 @@ inline constexpr int GroupVertical = 1214;
 inline constexpr int GroupHorizontal = 1215;
 inline constexpr int GroupCursor = 1216;
 inline constexpr int GroupTrigger = 1217;
+inline constexpr int ResolutionLabel = 1241; // "RES.", "TIME(ms)" and "POS." of the HORIZONAL group
+inline constexpr int TimeLabel = 1242;
+inline constexpr int PositionLabel = 1243;
 
 // Every slider of the form, with the way its thumbs point (the slider's Arrow: 32 down, 16 up,
 // 64 right, 128 left, 255 a plain rectangle): the four around the scope point at it.
