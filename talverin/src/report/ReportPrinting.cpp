@@ -64,14 +64,15 @@ std::string ReportPrinting::TemplateForView(int viewId) const
 }
 
 bool ReportPrinting::PrintReport(int viewId, bool print, int channel, const std::string& programFolder,
-                                 plat::HWND owner)
+                                 const std::string& reportFolder, plat::HWND owner)
 {
     if (!HasReport(viewId))
         return false;
     CloseReportViewer();
 
     const std::string templatePath = TemplateForView(viewId);
-    const std::string reportPath = plat::JoinPath(programFolder, "report" + std::to_string(viewId) + ".html");
+    const std::string reportPath = plat::JoinPath(reportFolder.empty() ? programFolder : reportFolder,
+                                                  "report" + std::to_string(viewId) + ".html");
     switch (FillReport(templatePath, reportPath, viewId, channel)) {
     case Fill::Written: break;
     case Fill::TemplateUnreadable:
