@@ -70,10 +70,10 @@ public:
     std::string FillReportText(std::string templateText, int viewId, int channel);
 
     // Starts the program (no shell, its output forwarded) and waits until it holds its lock or has
-    // ended, at most kStartWaitMs. The process, or null when it could not start; the result is its
-    // "window": its process id once it holds the lock, else 0.
+    // ended, at most kStartWaitMs. The process, or null when it could not start (startError then
+    // gets Qt's reason); the result is its "window": its process id once it holds the lock, else 0.
     static qint64 StartProgramAndFindWindow(const QString& program, const QStringList& arguments,
-                                            std::unique_ptr<QProcess>& process);
+                                            std::unique_ptr<QProcess>& process, QString* startError = nullptr);
 
     // The lock a viewer of this process holds.
     static std::string ViewerLockName();

@@ -5,6 +5,7 @@
 #include <model/DataFile.h>
 #include <model/ReportFill.h>
 
+#include <platform/errors.h>
 #include <platform/message_box.h>
 #include <platform/process_lock.h>
 
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 
 namespace talverin {
@@ -86,13 +88,20 @@ TEST_F(ReportPrintingTest, FailuresAreShownAndStartNoViewer)
     EXPECT_FALSE(printing.PrintReport(kReportViewIO, false, 0, folder(), folder() + "/missing", nullptr));
     EXPECT_NE(m_boxes.last().text.find("missing/report132.html cannot be written"), std::string::npos);
 
+    // The viewer missing, or a file that may not run: the box says why.
     QFile::remove(m_dir.filePath("zrreport"));
     EXPECT_FALSE(printing.PrintReport(kReportViewIO, true, 0, folder(), {}, nullptr));
-    EXPECT_NE(m_boxes.last().text.find("zrreport cannot be started"), std::string::npos);
+    EXPECT_TRUE(m_boxes.last().text.ends_with("zrreport cannot be started.\n" + plat::SystemErrorText(ENOENT)))
+        << m_boxes.last().text;
     EXPECT_EQ(printing.viewerProcess(), nullptr);
-    EXPECT_EQ(m_boxes.count(), 3u);
+    QFile::copy(m_dir.filePath("Talverin.ini"), m_dir.filePath("zrreport"));
+    m_boxes.answer(plat::IDOK);
+    EXPECT_FALSE(printing.PrintReport(kReportViewIO, true, 0, folder(), {}, nullptr));
+    EXPECT_TRUE(m_boxes.last().text.ends_with("zrreport cannot be started.\n" + plat::SystemErrorText(EACCES)))
+        << m_boxes.last().text;
+    EXPECT_EQ(m_boxes.count(), 4u);
     EXPECT_FALSE(printing.PrintReport(203, false, 0, folder(), {}, nullptr)); // the blank screen has no report
-    EXPECT_EQ(m_boxes.count(), 3u);
+    EXPECT_EQ(m_boxes.count(), 4u);
 }
 
 TEST_F(ReportPrintingTest, EachPreviewReplacesTheLastViewerAndTheEndClosesIt)
