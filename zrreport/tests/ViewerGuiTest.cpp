@@ -74,6 +74,11 @@ TEST_F(ViewerGui, PreviewAskedWhileLoadingRunsOnCompleteWithTheTemplateTexts)
         EXPECT_EQ(preview.closeButton()->text(), "Close");
         preview.pages()->updatePreview();
         previewPages = preview.pages()->pageCount();
+        // Shown, it fits the screen's work area, however tall it would like to be.
+        preview.show();
+        EXPECT_TRUE(preview.screen()->availableGeometry().contains(preview.frameGeometry()))
+            << preview.frameGeometry().height() << " > " << preview.screen()->availableGeometry().height();
+        preview.hide();
         return int(QDialog::Rejected);
     });
     m_view.OnFilePrintPreview();
