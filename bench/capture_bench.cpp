@@ -123,7 +123,7 @@ void Capture(benchmark::State& state)
         return plat::LRESULT{0};
     });
     WindowCaptureTimers timers(window);
-    capture = std::make_unique<OscilloCapture>(screen, port, timers, store, window);
+    capture = std::make_unique<OscilloCapture>(screen, screen, port, timers, store, window);
     const auto pumpUntil = [&](const std::function<bool()>& done) {
         const auto end = Clock::now() + std::chrono::seconds(60);
         while (!done() && Clock::now() < end)

@@ -85,4 +85,10 @@ if(TALVERIN_BUILD_TESTS AND TARGET talverin_startup_probe)
     COMMAND bash ${CMAKE_SOURCE_DIR}/talverin/tests/install/check.sh ${CMAKE_BINARY_DIR}
       $<TARGET_FILE:talverin_startup_probe> ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_LIBDIR} ${CMAKE_INSTALL_DATADIR})
   set_tests_properties(talverin.InstallMakesAWorkingPrefix PROPERTIES LABELS gui TIMEOUT 600)
+  # The same, used by someone who may not write the prefix: settings and reports in the user's folders.
+  add_test(NAME talverin.InstalledProgramKeepsUserFilesOutOfAReadOnlyPrefix
+    COMMAND bash ${CMAKE_SOURCE_DIR}/talverin/tests/install/user-files.sh ${CMAKE_BINARY_DIR}
+      $<TARGET_FILE:talverin_startup_probe> ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_DATADIR})
+  set_tests_properties(talverin.InstalledProgramKeepsUserFilesOutOfAReadOnlyPrefix PROPERTIES
+    LABELS gui TIMEOUT 600 SKIP_RETURN_CODE 77)
 endif()

@@ -140,7 +140,7 @@ void ParamBuilder::fillFromTree()
             row.node = ref;
             row.data = node;
             row.cells[0] = QString::fromStdString(node->m_record->m_name);
-            row.cells[1] = QString::fromStdString(node->CopyDisplayText());
+            row.cells[1] = QString::fromStdString(node->m_record->m_range); // under "Range": not a value
             const QString label =
                 QString::fromStdString(node->m_label.empty() ? node->m_record->m_label : node->m_label);
             if (mode == 1) {

@@ -186,6 +186,7 @@ int CDataFile::SaveDocument(std::string_view path)
 {
     if (!path.empty())
         m_documentPath = std::string(path);
+    m_documentWriteFailure = plat::WriteFailure::Open;
     if (m_documentPath.empty()) {
         plat::SetLastError(plat::ERROR_INVALID_NAME);
         m_lastError = kErrorDocumentWrite;
@@ -227,7 +228,7 @@ int CDataFile::SaveDocument(std::string_view path)
         out = DriverTextToUtf8(out);
 
     // All or nothing: the old document stays whole until the new one is completely on disk.
-    if (!plat::WriteFileAtomic(m_documentPath, out)) {
+    if (!plat::WriteFileAtomic(m_documentPath, out, &m_documentWriteFailure)) {
         m_lastError = kErrorDocumentWrite;
         return 0;
     }

@@ -6,14 +6,19 @@
 #include "atomic_write_faults.h"
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <string>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +42,28 @@ static bool injected(AtomicWriteStep step)
         return false;
     errno = g_faultErrno.load();
     return true;
+}
+
+namespace {
+std::mutex g_observerMutex;
+std::function<void(const std::string&)> g_observer;
+} // namespace
+
+void SetAtomicWriteObserver(std::function<void(const std::string& temporaryPath)> observer)
+{
+    std::lock_guard lock(g_observerMutex);
+    g_observer = std::move(observer);
+}
+
+static void observeWrite(const std::string& temp)
+{
+    std::function<void(const std::string&)> observer;
+    {
+        std::lock_guard lock(g_observerMutex);
+        observer = g_observer;
+    }
+    if (observer)
+        observer(temp);
 }
 } // namespace detail
 
@@ -77,6 +104,71 @@ bool writeAll(int fd, std::string_view bytes)
         left -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// A name the temporary file of a write of `name` gets: ".<name>." and mkstemp's six letters.
+bool isTemporaryName(std::string_view entry, std::string_view name)
+{
+    constexpr std::size_t kRandom = 6;
+    if (entry.size() != name.size() + 2 + kRandom || entry[0] != '.' || entry.substr(1, name.size()) != name ||
+        entry[name.size() + 1] != '.')
+        return false;
+    for (const char c : entry.substr(name.size() + 2))
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
+// Whether the path still names the open file.
+bool namesFile(const std::string& path, int fd)
+{
+    struct stat byName {};
+    struct stat opened {};
+    return ::lstat(path.c_str(), &byName) == 0 && ::fstat(fd, &opened) == 0 && byName.st_dev == opened.st_dev &&
+           byName.st_ino == opened.st_ino;
+}
+
+// The temporary files of earlier writes of the same target that were killed on the way. A write
+// that still runs holds the lock on its own, so only the dead ones are taken.
+void removeLeftovers(const std::string& folder, const std::string& name)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isTemporaryName(entry->d_name, name))
+            continue;
+        const std::string path = JoinPath(folder, entry->d_name);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && namesFile(path, fd))
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// Makes the temporary file and locks it. Until it is locked, another write's clean-up may take it
+// for a leftover: then a new one is made.
+bool createLocked(const std::string& folder, const std::string& name, std::string& temp, int& fd)
+{
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        temp = JoinPath(folder, "." + name + ".XXXXXX");
+        fd = detail::injected(detail::AtomicWriteStep::Create) ? -1 : ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (!locked && errno != EWOULDBLOCK)
+            return true; // a file system without locks: written all the same
+        if (locked && namesFile(temp, fd))
+            return true;
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return false;
 }
 
 } // namespace
@@ -128,11 +220,14 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, Tex
     return true;
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes)
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, WriteFailure* failure)
 {
     using detail::AtomicWriteStep;
     using detail::injected;
 
+    WriteFailure ignored = WriteFailure::None;
+    WriteFailure& failedAt = failure ? *failure : ignored;
+    failedAt = WriteFailure::Open;
     if (path.empty()) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
@@ -161,23 +256,26 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes)
     }
 
     const std::string folder = FolderOf(target);
-    std::string temp = JoinPath(folder, "." + FileNameOf(target) + ".XXXXXX");
+    const std::string name = FileNameOf(target);
+    removeLeftovers(folder, name);
+    std::string temp;
     int fd = -1;
-    if (injected(AtomicWriteStep::Create))
-        fd = -1;
-    else
-        fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
+    if (!createLocked(folder, name, temp, fd)) {
         // A missing folder is "path not found", as on Win32.
         if (SetLastErrorFromErrno(errno) == ERROR_FILE_NOT_FOUND)
             SetLastError(ERROR_PATH_NOT_FOUND);
         return false;
     }
-
+    failedAt = WriteFailure::Write;
+    // The lock lives as long as either descriptor: this one keeps it past the close, until the
+    // temporary name is gone.
+    const int lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     auto fail = [&](int err) {
         if (fd >= 0)
             ::close(fd);
         ::unlink(temp.c_str());
+        if (lockFd >= 0)
+            ::close(lockFd);
         SetLastErrorFromErrno(err);
         return false;
     };
@@ -186,9 +284,10 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes)
     ::fchmod(fd, mode);
     if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
         // Keep the owner when we may (running as another user on someone's file).
-        [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
+        [[maybe_unused]] const int ignoredResult = ::fchown(fd, old.st_uid, old.st_gid);
     }
 
+    detail::observeWrite(temp);
     if (injected(AtomicWriteStep::Write) || !writeAll(fd, bytes))
         return fail(errno);
     if (injected(AtomicWriteStep::Sync) || ::fsync(fd) != 0)
@@ -210,6 +309,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes)
         return fail(closeError);
     if (injected(AtomicWriteStep::Rename) || ::rename(temp.c_str(), target.c_str()) != 0)
         return fail(errno);
+    if (lockFd >= 0)
+        ::close(lockFd);
 
     // Make the rename itself durable; a failure here cannot undo the write any more.
     const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -217,6 +318,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes)
         ::fsync(dfd);
         ::close(dfd);
     }
+    failedAt = WriteFailure::None;
     SetLastError(ERROR_SUCCESS);
     return true;
 }

@@ -240,6 +240,37 @@ bool DirectoryExists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool CanCreateFilesIn(const std::string& folder)
+{
+    if (folder.empty())
+        return false;
+    std::string probe = JoinPath(folder, ".write-probe.XXXXXX");
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
+bool MakeFolders(const std::string& folder)
+{
+    for (std::size_t pos = 1; pos <= folder.size(); ++pos) {
+        if (pos != folder.size() && folder[pos] != '/')
+            continue;
+        if (::mkdir(folder.substr(0, pos).c_str(), 0700) != 0 && errno != EEXIST) {
+            SetLastErrorFromErrno(errno);
+            return false;
+        }
+    }
+    if (!DirectoryExists(folder)) {
+        SetLastErrorFromErrno(ENOTDIR);
+        return false;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return true;
+}
+
 std::string GetTempPath()
 {
     if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp && DirectoryExists(tmp)) {

@@ -10,7 +10,10 @@
 #include <cerrno>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace plat {
@@ -150,14 +153,51 @@ TEST_F(AtomicWriteTest, EveryFailingStepKeepsTheOldFileAndReportsTheError)
                                                       {AtomicWriteStep::Rename, EXDEV}};
     for (const auto& [step, err] : faults) {
         detail::SetAtomicWriteFault(step, err);
-        EXPECT_FALSE(WriteFileAtomic(path, std::string(100000, 'n')));
+        WriteFailure failure = WriteFailure::None;
+        EXPECT_FALSE(WriteFileAtomic(path, std::string(100000, 'n'), &failure));
         detail::SetAtomicWriteFault(AtomicWriteStep::None, 0);
+        EXPECT_EQ(failure, step == AtomicWriteStep::Create ? WriteFailure::Open : WriteFailure::Write);
         EXPECT_EQ(GetLastError(), ErrorFromErrno(err));
         EXPECT_EQ(GetLastErrno(), err) << "the reason is kept apart from its Win32 code";
         EXPECT_EQ(test::readBytes(path), "old");
         EXPECT_EQ(test::fileCount(dir.path()), 1u) << "temporary file left behind";
     }
     EXPECT_EQ(ErrorFromErrno(ENOSPC), ERROR_DISK_FULL);
+}
+
+TEST_F(AtomicWriteTest, TemporaryFilesOfKilledWritesGoAndThoseOfRunningOnesStay)
+{
+    // A write killed on the way leaves its temporary file.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        detail::SetAtomicWriteObserver([](const std::string&) { ::_exit(0); });
+        WriteFileAtomic(path, "killed");
+        ::_exit(1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(test::fileCount(dir.path()), 1u);
+    for (const char* other : {".doc.zrd.12345", ".doc.zrd.1234567", ".doc.zrd~", ".doc.zrd.ab-123", ".x.zrd.ABCDEF"})
+        dir.write(other, "not ours");
+
+    // A running write holds the lock on its file, so a second write of the same target beside it
+    // removes the leftover and nothing else.
+    std::string running;
+    detail::SetAtomicWriteObserver([&](const std::string& temp) {
+        if (!running.empty())
+            return;
+        running = temp;
+        const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+        EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        ::close(fd);
+        EXPECT_TRUE(WriteFileAtomic(path, "second"));
+        EXPECT_TRUE(test::fileExists(temp));
+    });
+    EXPECT_TRUE(WriteFileAtomic(path, "first"));
+    detail::SetAtomicWriteObserver({});
+    EXPECT_EQ(test::readBytes(path), "first");
+    EXPECT_EQ(test::fileCount(dir.path()), 6u); // the document and the five others
 }
 
 TEST_F(AtomicWriteTest, MissingFolderReadOnlyFolderAndFolderTargetFail)

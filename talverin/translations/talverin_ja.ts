@@ -36,6 +36,22 @@ Re-install the application.</source>
 <context>
     <name>CTalverinDoc</name>
     <message>
+        <source>The file could not be written: %1.</source>
+        <translation>ファイルに書き込めませんでした: %1。</translation>
+    </message>
+    <message>
+        <source>The file could not be written.</source>
+        <translation>ファイルに書き込めませんでした。</translation>
+    </message>
+    <message>
+        <source>The document was not saved; a file of that name was left as it was.</source>
+        <translation>ドキュメントは保存されていません。同じ名前の既存のファイルは元のままです。</translation>
+    </message>
+    <message>
+        <source>Cannot write file</source>
+        <translation>ファイルに書き込めません</translation>
+    </message>
+    <message>
         <source>Channel(s) %1 are cleared or only partly written on the driver unit; their programs are only in this document.
 save changes to &apos;%2&apos;?</source>
         <translation>チャンネル %1 はドライバユニット上でクリアされたか書き込みが途中です。プログラムはこのドキュメントにしかありません。

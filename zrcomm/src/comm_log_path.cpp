@@ -1,6 +1,9 @@
 // Where the log file goes.
 #include "comm_log.h"
 
+#include <platform/paths.h>
+#include <platform/program_files.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -26,28 +29,7 @@ bool writableFolder(const std::string& folder)
         ::close(fd);
         return true;
     }
-    if (errno != ENOENT)
-        return false;
-    const std::string probe = folder + "/.ZRCOMM.log.probe" + std::to_string(::getpid());
-    const int p = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (p < 0)
-        return false;
-    ::close(p);
-    ::unlink(probe.c_str());
-    return true;
-}
-
-bool makeFolders(const std::string& path)
-{
-    for (std::size_t pos = 1; pos <= path.size(); ++pos) {
-        if (pos != path.size() && path[pos] != '/')
-            continue;
-        const std::string part = path.substr(0, pos);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-    }
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return errno == ENOENT && plat::CanCreateFilesIn(folder);
 }
 
 // The lock on the log file this process writes, held until it ends (the kernel lets it go).
@@ -93,15 +75,8 @@ std::string ChooseLogFile(const std::string& programFolder)
 {
     if (writableFolder(programFolder))
         return programFolder + "/" + kLogName;
-    std::string state;
-    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && xdg[0] == '/')
-        state = xdg;
-    else if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        state = std::string(home) + "/.local/state";
-    if (state.empty())
-        return {};
-    const std::string folder = state + "/talverin";
-    if (!makeFolders(folder) || !writableFolder(folder))
+    const std::string folder = plat::GetUserProgramFolder(plat::UserFolder::State);
+    if (!plat::MakeFolders(folder) || !writableFolder(folder))
         return {};
     return folder + "/" + kLogName;
 }

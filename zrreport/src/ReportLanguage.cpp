@@ -3,6 +3,7 @@
 #include <platform/language.h>
 #include <platform/paths.h>
 #include <platform/profile.h>
+#include <platform/program_files.h>
 
 #include <cstdlib>
 
@@ -27,7 +28,7 @@ plat::LANGID ReportLanguage(std::string_view langSetting, plat::LANGID systemLan
 plat::LANGID ReadReportLanguage(const std::string& programFolder)
 {
     char lang[257] = {};
-    const std::string settings = plat::JoinPath(programFolder, kSettingsFileName);
+    const std::string settings = plat::FindProgramFiles(programFolder).settingsPath;
     plat::GetPrivateProfileString("Setting", "LANG", "", lang, sizeof lang, settings.c_str());
     return ReportLanguage(lang, plat::LanguageFromEnvironment());
 }

@@ -2,6 +2,8 @@
 
 #include "ReportPrinter.h"
 
+#include <platform/qt/work_area.h>
+
 #include <QHBoxLayout>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -54,6 +56,7 @@ ReportPreviewDialog::ReportPreviewDialog(ReportPrinter& printer, const QTextDocu
     layout->addWidget(bar);
     layout->addWidget(m_pages, 1);
     resize(800, 900);
+    plat::qt::KeepWithinWorkArea(*this);
 
     connect(m_pages, &QPrintPreviewWidget::paintRequested, this, &ReportPreviewDialog::paintPages);
     connect(m_print, &QPushButton::clicked, this, &ReportPreviewDialog::onPrint);

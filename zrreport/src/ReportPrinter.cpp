@@ -3,11 +3,13 @@
 #include "PageRange.h"
 #include "ReportPreviewDialog.h"
 
+#include <platform/errors.h>
 #include <platform/message_box.h>
 #include <platform/qt/modal_dialog.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QPageSetupDialog>
 #include <QPaintDevice>
@@ -15,6 +17,11 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QTextDocument>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace zrreport {
 
@@ -29,6 +36,29 @@ qreal LayoutDpi(const QTextDocument& document)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         return screen->logicalDotsPerInchY();
     return 96.0;
+}
+
+// Why the printer's output cannot be written, found by trying again what the print engine tried:
+// the file chosen in the print dialog, or, for a printer, a file in the temporary folder, where
+// the job is spooled first. The system's reason; "" when that works now.
+QString OutputFailureReason(const QPrinter& printer)
+{
+    const bool toFile = !printer.outputFileName().isEmpty();
+    std::string path =
+        toFile ? printer.outputFileName().toStdString() : QDir::tempPath().toStdString() + "/.zrreport-probe.XXXXXX";
+    int fd = toFile ? ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC) : -1;
+    bool made = false;
+    if (!toFile || (fd < 0 && errno == ENOENT)) {
+        fd = toFile ? ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)
+                    : ::mkostemp(path.data(), O_CLOEXEC);
+        made = fd >= 0;
+    }
+    if (fd < 0)
+        return QString::fromLocal8Bit(plat::SystemErrorText(errno));
+    ::close(fd);
+    if (made)
+        ::unlink(path.c_str());
+    return {};
 }
 
 } // namespace
@@ -90,8 +120,12 @@ ReportPrinter::Outcome ReportPrinter::printPages(const QTextDocument& document)
     m_printer.setPrintRange(savedRange);
     m_printer.setFromTo(savedFrom, savedTo);
     if (failed) {
-        warn(QCoreApplication::translate("zrreport::ReportPrinter", "The report could not be printed on %1.")
-                 .arg(m_printer.outputFileName().isEmpty() ? m_printer.printerName() : m_printer.outputFileName()));
+        QString text =
+            QCoreApplication::translate("zrreport::ReportPrinter", "The report could not be printed on %1.")
+                .arg(m_printer.outputFileName().isEmpty() ? m_printer.printerName() : m_printer.outputFileName());
+        if (const QString reason = OutputFailureReason(m_printer); !reason.isEmpty())
+            text += QLatin1Char('\n') + reason;
+        warn(text);
         return Outcome::Failed;
     }
     return Outcome::Printed;

@@ -3,6 +3,7 @@
 #include "CZRREPORTView.h"
 #include "ReportPreviewDialog.h"
 
+#include <platform/errors.h>
 #include <platform/message_box.h>
 #include <platform/qt/modal_dialog.h>
 #include <platform/qt/pump.h>
@@ -12,9 +13,12 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace zrreport {
 namespace {
@@ -70,6 +74,11 @@ TEST_F(ViewerGui, PreviewAskedWhileLoadingRunsOnCompleteWithTheTemplateTexts)
         EXPECT_EQ(preview.closeButton()->text(), "Close");
         preview.pages()->updatePreview();
         previewPages = preview.pages()->pageCount();
+        // Shown, it fits the screen's work area, however tall it would like to be.
+        preview.show();
+        EXPECT_TRUE(preview.screen()->availableGeometry().contains(preview.frameGeometry()))
+            << preview.frameGeometry().height() << " > " << preview.screen()->availableGeometry().height();
+        preview.hide();
         return int(QDialog::Rejected);
     });
     m_view.OnFilePrintPreview();
@@ -125,6 +134,7 @@ TEST_F(ViewerGui, PrinterThatCannotTakeTheJobIsReported)
     m_view.OnFilePrint();
     ASSERT_EQ(m_outcomes, std::vector<ReportPrinter::Outcome>{ReportPrinter::Outcome::Failed});
     EXPECT_NE(m_boxes.last().text.find("missing/folder/out.pdf"), std::string::npos);
+    EXPECT_TRUE(m_boxes.last().text.ends_with("out.pdf.\n" + plat::SystemErrorText(ENOENT))) << m_boxes.last().text;
 }
 
 } // namespace

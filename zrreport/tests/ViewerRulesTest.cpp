@@ -5,6 +5,7 @@
 #include "ReportLanguage.h"
 
 #include <platform/language.h>
+#include <platform/program_files.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -55,7 +56,7 @@ TEST(ViewerLanguage, SettingThenSystemLocaleChooseTheTemplate)
     EXPECT_EQ(ReportLanguage("ja", plat::LANG_JAPANESE), 0);
     QTemporaryDir dir;
     EXPECT_EQ(ReadReportLanguage(dir.path().toStdString()), plat::LanguageFromEnvironment());
-    QFile ini(dir.filePath(kSettingsFileName));
+    QFile ini(dir.filePath(plat::kSettingsFileName));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[Setting]\r\nLANG = 1041\r\n");
     ini.close();

@@ -180,7 +180,7 @@ TEST_F(ParamEditorGuiTest, TreeAndListFollowTheStoreAndRowsDrawTheirState)
     EXPECT_EQ(titles(), (QStringList{"Command", "Range", "Set value", "Unit", "Name"}));
     ASSERT_EQ(list->model()->rowCount(), 5);
     EXPECT_EQ((QStringList{cell(2, 0), cell(2, 1), cell(2, 2), cell(2, 3), cell(2, 4)}),
-              (QStringList{"GAIN", "1.00", "1.00", "", "Gain"}));
+              (QStringList{"GAIN", "0.01-99.99", "1.00", "", "Gain"}));
     show("Monitor"); // a '#' group: the short layout
     EXPECT_EQ(titles(), (QStringList{"Command", "Range", "Name"}));
     EXPECT_EQ(cell(row("TRQ"), 2), "Torque");

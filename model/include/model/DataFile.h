@@ -18,6 +18,7 @@
 
 #include <platform/named_objects.h>
 #include <platform/profile.h>
+#include <platform/text.h>
 #include <platform/types.h>
 
 #include <cstdint>
@@ -152,7 +153,8 @@ public:
     // parameter, pin and channel parts and the alarm history. The file is replaced all at once
     // (temporary file in the same folder, every write checked, renamed over it): on failure the
     // old file is untouched, m_lastError is kErrorDocumentWrite, the platform's last error tells
-    // why, and the result is 0. An existing file that cannot be opened for writing fails at once.
+    // why, m_documentWriteFailure at which step, and the result is 0. An existing file that cannot
+    // be opened for writing fails at once.
     int SaveDocument(std::string_view path = {});
     // The three parts of the document, appended to `out` (used by the writer).
     void WriteParameterSection(std::string& out);
@@ -290,6 +292,9 @@ public:
     std::string m_reportIO;
     std::string m_reportChannel;
     std::uint32_t m_lastError = 0;
+    // How the last SaveDocument failed: the file could not be opened or created, or it was and
+    // writing or renaming it failed (None after a success).
+    plat::WriteFailure m_documentWriteFailure = plat::WriteFailure::None;
     // 1 while the driver's input line is empty: set when a connection is made and by a CR typed in
     // the terminal window, cleared by any other character typed there. Stopping a capture sends a
     // CR first when it is 0.

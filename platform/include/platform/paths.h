@@ -39,6 +39,13 @@ std::string ReplaceExtension(std::string_view path, std::string_view extension);
 bool FileExists(const std::string& path); // a regular file (links followed)
 bool DirectoryExists(const std::string& path);
 
+// Whether a new file can be made in the folder: a probe file is created there and removed again.
+// This is what counts, not the permission bits: root passes those, but not a read-only mount.
+bool CanCreateFilesIn(const std::string& folder);
+// Makes the folder and any missing folder above it (new ones readable only by the user); true when
+// it is a folder afterwards, else false with the last error set.
+bool MakeFolders(const std::string& folder);
+
 // GetTempPath: $TMPDIR when it is a folder, else /tmp.
 std::string GetTempPath();
 // GetTempFileName with unique 0: creates a new empty file "<folder>/<prefix up to 3

@@ -62,8 +62,13 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, Tex
 // and syncs it, checks its size, and renames it over the target (an existing target keeps its
 // permission bits; a symbolic link is followed). On failure the old file is untouched, the
 // temporary file is removed, and false is returned with the last error set (ERROR_ACCESS_DENIED,
-// ERROR_PATH_NOT_FOUND, ERROR_DISK_FULL ...).
-bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+// ERROR_PATH_NOT_FOUND, ERROR_DISK_FULL ...) and `failure` (when given) saying whether the file
+// could not be opened or created at all, or was opened but could not be written or renamed.
+// The temporary file, ".<name>.XXXXXX" beside the target, is locked (flock) while it is written;
+// one left by a write that was killed is removed by the next write of the same target, which
+// takes only those it can lock at once, never the file of a write still running.
+enum class WriteFailure { None, Open, Write };
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, WriteFailure* failure = nullptr);
 
 // ---- Strings ---------------------------------------------------------------------------------
 

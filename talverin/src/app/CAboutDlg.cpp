@@ -1,6 +1,7 @@
 #include "app/CAboutDlg.h"
 
 #include <model/DocumentFile.h>
+#include <platform/qt/work_area.h>
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -35,6 +36,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addWidget(buttons);
+    plat::qt::MakeFixedDialog(*this);
 }
 
 } // namespace talverin

@@ -4,6 +4,7 @@
 
 #include <model/DataFile.h>
 #include <platform/qt/window_bridge.h>
+#include <platform/qt/work_area.h>
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -90,6 +91,7 @@ CCommentDlg::CCommentDlg(const model::CDataFile& store, const QString& comment, 
         store.m_driverModelInfo.empty() ? store.m_documentModelInfo : store.m_driverModelInfo;
     m_identification->setPlainText(qtLines(identification, "/"));
     m_alarm->setPlainText(qtLines(store.m_alarmText, "\n;"));
+    plat::qt::MakeFixedDialog(*this);
 }
 
 CCommentDlg::~CCommentDlg() = default;

@@ -1,6 +1,7 @@
 #include "app/CNewDlg.h"
 
 #include <platform/profile.h>
+#include <platform/qt/work_area.h>
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -45,6 +46,7 @@ CNewDlg::CNewDlg(const std::string& settingsPath, QWidget* parent) : QDialog(par
     m_units->setCurrentIndex(m_entries.empty() ? -1 : 0);
     // Without a unit there is nothing to choose: only Cancel is left.
     m_ok->setEnabled(!m_entries.empty());
+    plat::qt::MakeFixedDialog(*this);
 }
 
 void CNewDlg::accept()

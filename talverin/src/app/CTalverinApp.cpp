@@ -18,6 +18,7 @@
 #include <platform/messages.h>
 #include <platform/paths.h>
 #include <platform/profile.h>
+#include <platform/program_files.h>
 #include <platform/qt/modal_dialog.h>
 #include <platform/qt/translations.h>
 #include <platform/text.h>
@@ -99,8 +100,11 @@ BOOL CTalverinApp::InitInstance()
 
     m_docTemplate = std::make_unique<CTalverinDocTemplate>(*this);
 
-    m_programFolder = plat::GetProgramFolder();
-    m_settingsPath = plat::JoinPath(m_programFolder, "Talverin.ini");
+    // A program folder the user may not write keeps its settings and reports in the user's folders.
+    const plat::ProgramFiles files = plat::PrepareProgramFiles(plat::GetProgramFolder());
+    m_programFolder = files.programFolder;
+    m_settingsPath = files.settingsPath;
+    m_reportFolder = files.reportFolder;
     m_dataFile.m_programFolder = m_programFolder;
     m_dataFile.m_settingsPath = m_settingsPath;
 

@@ -265,12 +265,26 @@ BOOL CTalverinDoc::OnSaveDocument(const std::string& path)
     }
 
     if (!store.SaveDocument(path)) {
-        AppMessageBox(owner(), WithLastReason(cannotOpen), tr("Cannot open file"), plat::MB_ICONWARNING);
+        if (store.m_documentWriteFailure == plat::WriteFailure::Write)
+            reportUnwritten(plat::LastErrorReason());
+        else
+            AppMessageBox(owner(), WithLastReason(cannotOpen), tr("Cannot open file"), plat::MB_ICONWARNING);
         return FALSE;
     }
     m_app.UpdateTitle(std::nullopt, QString::fromStdString(plat::FileNameOf(path)));
     m_modified = false;
     return TRUE;
+}
+
+void CTalverinDoc::reportUnwritten(const std::string& reason)
+{
+    // The file was there to write, so "cannot open" would mislead: the cause comes first.
+    const QString first = reason.empty() ? tr("The file could not be written.")
+                                         : tr("The file could not be written: %1.").arg(QString::fromLocal8Bit(reason));
+    AppMessageBox(owner(),
+                  first + QStringLiteral("\n") +
+                      tr("The document was not saved; a file of that name was left as it was."),
+                  tr("Cannot write file"), plat::MB_ICONWARNING);
 }
 
 BOOL CTalverinDoc::SaveModified()

@@ -74,6 +74,8 @@ private:
     // `reason`: the system's, for a failure of its own ("" for one of the file's content).
     void reportOpenFailure(const std::string& path, int code, const std::string& reason);
     void reportUnitMissing(const std::string& unit, const std::string& reason = {});
+    // A save that opened its file but could not write or rename it, with the system's reason.
+    void reportUnwritten(const std::string& reason);
     // Ends the program after a failure that left no usable document.
     void endProgram();
     plat::HWND owner() const;

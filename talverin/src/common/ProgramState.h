@@ -50,8 +50,9 @@ public:
     model::CDataFile m_dataFile;
     plat::LANGID m_language = plat::LANG_ENGLISH_US;
     std::string m_programFolder;
-    std::string m_settingsPath;
-    std::string m_helpFolder; // the help pages' folder (the store's [Setting] HelpFolder)
+    std::string m_settingsPath; // the program folder's settings file, or the user's copy
+    std::string m_reportFolder; // where report files go: the program folder, or the user's cache
+    std::string m_helpFolder;   // the help pages' folder (the store's [Setting] HelpFolder)
 
     bool m_extBarPresent = false; // the settings file has a non-empty [ExtBar]
     std::array<ExtBarEntry, kExtBarEntryCount> m_extBar;

@@ -6,6 +6,7 @@
 #include <platform/messages.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QWidget>
 
 namespace talverin {
@@ -53,10 +54,26 @@ void ClearStatusError(QWidget* window)
         sendStatusText(window, nullptr, nullptr);
 }
 
+void ShowIdleStatus(QWidget* window)
+{
+    if (!g_pane.errorOf || g_pane.errorOf == window)
+        sendStatusText(window, nullptr, nullptr);
+}
+
 void ClearStatusText(QWidget* window, const QString& text)
 {
     if (!g_pane.text.isEmpty() && g_pane.text == text)
         sendStatusText(window, nullptr, nullptr);
+}
+
+void RaiseWithOwnedWindows(QWidget& window)
+{
+    window.raise();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const bool modal : {false, true})
+        for (QWidget* w : windows)
+            if (w->parentWidget() == &window && w->isVisible() && (w->windowModality() != Qt::NonModal) == modal)
+                w->raise();
 }
 
 int FindMenuItemByText(const QWidget* menu, const QString& text)

@@ -26,8 +26,15 @@ void SetStatusText(QWidget* window, const QString& text);
 void SetStatusError(QWidget* window, const QString& text);
 // The idle text again when the pane still shows a failure of `window`'s.
 void ClearStatusError(QWidget* window);
+// The idle text from `window`, unless the pane shows another window's failure: that stays until
+// a newer failure or that window's own next step.
+void ShowIdleStatus(QWidget* window);
 // The idle text again when the pane still shows `text` (a notice that no longer holds).
 void ClearStatusText(QWidget* window, const QString& text);
+
+// Raises `window`, then the windows it owns that are shown (modal ones last): owned windows stay
+// above their owner, which a bare X server without a window manager does not keep by itself.
+void RaiseWithOwnedWindows(QWidget& window);
 
 // Position of the first item of a menu or menu bar whose text equals `text` exactly (separators
 // count as positions and have an empty text); -1 when no item matches or there is no menu.

@@ -6,6 +6,7 @@
 #include "common/AppMessages.h"
 #include "common/CommandIds.h"
 #include "common/ProgramState.h"
+#include "common/WidgetHelpers.h"
 #include "connection/CBusyDlg.h"
 #include "connection/ConnectionHost.h"
 #include "connection/ConnectionRules.h"
@@ -131,7 +132,7 @@ LRESULT DriverConnection::OnWaitDialog(WPARAM action, LPARAM lParam)
     else if (m_busyDlg->parentWidget() != modal)
         m_busyDlg->setParent(modal, m_busyDlg->windowFlags());
     m_busyDlg->SetInfo(info);
-    m_window.raise();
+    RaiseWithOwnedWindows(m_window);
     m_busyDlg->adjustSize();
     m_busyDlg->move(m_window.geometry().center() - m_busyDlg->rect().center());
     m_busyDlg->show();

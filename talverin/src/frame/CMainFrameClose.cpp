@@ -23,6 +23,7 @@
 #include <platform/messages.h>
 #include <platform/profile.h>
 #include <platform/qt/pump.h>
+#include <platform/qt/work_area.h>
 #include <platform/sync.h>
 #include <zrcomm/zrcomm_api.h>
 
@@ -38,18 +39,6 @@ namespace {
 
 constexpr const char* kFrameKey = "WinPos";
 constexpr const char* kTerminalWindowKey = "TerminalWindow";
-
-std::vector<QRect> workAreas()
-{
-    std::vector<QRect> areas;
-    if (const QScreen* primary = QGuiApplication::primaryScreen())
-        areas.push_back(primary->availableGeometry());
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        if (screen != QGuiApplication::primaryScreen())
-            areas.push_back(screen->availableGeometry());
-    }
-    return areas;
-}
 
 std::optional<WindowPlacement> readPlacement(const std::string& settings, const char* key)
 {
@@ -75,10 +64,10 @@ WindowPlacement placementOf(const QWidget& window)
 void CMainFrame::restorePlacement()
 {
     const QSize minimum(kInitialWidth, kInitialHeight);
-    const std::vector<QRect> areas = workAreas();
+    const std::vector<QRect> areas = plat::qt::WorkAreas();
     if (const std::optional<WindowPlacement> saved = readPlacement(m_app.m_settingsPath, kFrameKey)) {
         m_app.m_placement = *saved;
-        setGeometry(BringOntoScreen(saved->normalRect, areas, minimum));
+        setGeometry(plat::qt::BringOntoScreen(saved->normalRect, areas, minimum));
         return;
     }
     m_app.m_placement = WindowPlacement();
@@ -94,7 +83,7 @@ void CMainFrame::placeTerminalWindow()
         return;
     const QSize minimum(TerminalWindowBase::kMinimumTrackSize, TerminalWindowBase::kMinimumTrackSize);
     if (const std::optional<WindowPlacement> saved = readPlacement(m_app.m_settingsPath, kTerminalWindowKey)) {
-        m_terminalWindow->setGeometry(BringOntoScreen(saved->normalRect, workAreas(), minimum));
+        m_terminalWindow->setGeometry(plat::qt::BringOntoScreen(saved->normalRect, plat::qt::WorkAreas(), minimum));
         return;
     }
     const QScreen* screen = QGuiApplication::primaryScreen();

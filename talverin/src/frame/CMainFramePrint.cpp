@@ -59,7 +59,7 @@ void CMainFrame::printReport(bool print)
     int channel = m_app.m_dataFile.m_editChannel;
     if (const CViewBase* editor = GetView(VIEW_CHANNEL); editor && editor->CurrentChannel() >= 0)
         channel = editor->CurrentChannel();
-    m_reports->PrintReport(m_currentView, print, channel, m_app.m_programFolder, GetSafeHwnd());
+    m_reports->PrintReport(m_currentView, print, channel, m_app.m_programFolder, m_app.m_reportFolder, GetSafeHwnd());
 }
 
 void CMainFrame::CloseReportViewer()

@@ -3,6 +3,7 @@
 #include "frame/CMainFrame.h"
 
 #include "common/CommandIds.h"
+#include "common/WidgetHelpers.h"
 #include "connection/DriverConnection.h"
 #include "frame/CCommandBar.h"
 #include "frame/CConnectionBar.h"
@@ -68,7 +69,7 @@ void CMainFrame::OnTransfer(int direction)
             bar->setEnabled(true);
     UpdateBars();
     if (direction == CTransferDlg::kUpload) {
-        raise();
+        RaiseWithOwnedWindows(*this);
         activateWindow();
     }
 }

@@ -2,6 +2,8 @@
 
 #include "frame/HelpPages.h"
 
+#include <platform/qt/work_area.h>
+
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,6 +50,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     layout->addWidget(m_findBar);
     layout->addWidget(split, 1);
     resize(720, 560);
+    plat::qt::KeepWithinWorkArea(*this);
 
     connect(m_find, &QLineEdit::returnPressed, this, [this] { FindNext(); });
     connect(next, &QPushButton::clicked, this, [this] { FindNext(); });

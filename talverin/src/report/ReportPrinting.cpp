@@ -14,7 +14,10 @@
 
 #include <QProcess>
 
+#include <cerrno>
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace talverin {
 
@@ -64,14 +67,15 @@ std::string ReportPrinting::TemplateForView(int viewId) const
 }
 
 bool ReportPrinting::PrintReport(int viewId, bool print, int channel, const std::string& programFolder,
-                                 plat::HWND owner)
+                                 const std::string& reportFolder, plat::HWND owner)
 {
     if (!HasReport(viewId))
         return false;
     CloseReportViewer();
 
     const std::string templatePath = TemplateForView(viewId);
-    const std::string reportPath = plat::JoinPath(programFolder, "report" + std::to_string(viewId) + ".html");
+    const std::string reportPath = plat::JoinPath(reportFolder.empty() ? programFolder : reportFolder,
+                                                  "report" + std::to_string(viewId) + ".html");
     switch (FillReport(templatePath, reportPath, viewId, channel)) {
     case Fill::Written: break;
     case Fill::TemplateUnreadable:
@@ -97,9 +101,13 @@ bool ReportPrinting::PrintReport(int viewId, bool print, int channel, const std:
     if (!plat::FileExists(viewerPath) && programFolder == plat::GetProgramFolder())
         viewerPath = plat::JoinPath(plat::FolderOf(plat::GetModuleFileName()), kViewerProgram);
     const QString viewer = QString::fromStdString(viewerPath);
-    m_viewerWindow = StartProgramAndFindWindow(viewer, arguments, m_viewerProcess);
+    QString startError;
+    m_viewerWindow = StartProgramAndFindWindow(viewer, arguments, m_viewerProcess, &startError);
     if (!m_viewerProcess) {
-        Warn(owner, tr("The report viewer %1 cannot be started.").arg(viewer));
+        // The system's reason for a program that is missing or may not run; else Qt's.
+        const QString reason =
+            ::access(viewerPath.c_str(), X_OK) != 0 ? QString::fromLocal8Bit(plat::SystemErrorText(errno)) : startError;
+        Warn(owner, WithReason(tr("The report viewer %1 cannot be started.").arg(viewer), reason));
         return false;
     }
     return true;
@@ -155,7 +163,7 @@ std::string ReportPrinting::FillReportText(std::string templateText, int viewId,
 }
 
 qint64 ReportPrinting::StartProgramAndFindWindow(const QString& program, const QStringList& arguments,
-                                                 std::unique_ptr<QProcess>& process)
+                                                 std::unique_ptr<QProcess>& process, QString* startError)
 {
     process = std::make_unique<QProcess>();
     // The viewer's output goes where ours goes: a pipe nobody reads could block it.
@@ -163,6 +171,8 @@ qint64 ReportPrinting::StartProgramAndFindWindow(const QString& program, const Q
     process->setStandardInputFile(QProcess::nullDevice());
     process->start(program, arguments);
     if (!process->waitForStarted(kStartWaitMs)) {
+        if (startError)
+            *startError = process->errorString();
         process.reset();
         return 0;
     }

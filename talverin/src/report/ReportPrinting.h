@@ -49,11 +49,13 @@ public:
     static bool HasReport(int viewId);
 
     // Print (true) or preview the view's report: closes the previous viewer, fills the view's
-    // template into <program folder>/report<view id>.html and starts <program folder>/zrreport on
-    // it. A template that cannot be read, a report file that cannot be written or a viewer that
-    // cannot start gets a warning box naming the file (owner: its owner) and starts no viewer;
-    // false then, and for a view without a report.
-    bool PrintReport(int viewId, bool print, int channel, const std::string& programFolder, plat::HWND owner);
+    // template into <report folder>/report<view id>.html (an empty report folder is the program
+    // folder) and starts <program folder>/zrreport on it. A template that cannot be read, a report
+    // file that cannot be written or a viewer that cannot start gets a warning box naming the file
+    // and the system's reason (owner: its owner) and starts no viewer; false then, and for a view
+    // without a report.
+    bool PrintReport(int viewId, bool print, int channel, const std::string& programFolder,
+                     const std::string& reportFolder, plat::HWND owner);
 
     // Ends the viewer this process started, if it still runs (SIGTERM, then SIGKILL, each waited
     // for at most kCloseWaitMs), and deletes the last report file.
@@ -68,10 +70,10 @@ public:
     std::string FillReportText(std::string templateText, int viewId, int channel);
 
     // Starts the program (no shell, its output forwarded) and waits until it holds its lock or has
-    // ended, at most kStartWaitMs. The process, or null when it could not start; the result is its
-    // "window": its process id once it holds the lock, else 0.
+    // ended, at most kStartWaitMs. The process, or null when it could not start (startError then
+    // gets Qt's reason); the result is its "window": its process id once it holds the lock, else 0.
     static qint64 StartProgramAndFindWindow(const QString& program, const QStringList& arguments,
-                                            std::unique_ptr<QProcess>& process);
+                                            std::unique_ptr<QProcess>& process, QString* startError = nullptr);
 
     // The lock a viewer of this process holds.
     static std::string ViewerLockName();

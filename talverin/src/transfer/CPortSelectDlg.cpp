@@ -1,6 +1,7 @@
 #include "transfer/CPortSelectDlg.h"
 
 #include <platform/qt/window_bridge.h>
+#include <platform/qt/work_area.h>
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -48,6 +49,7 @@ CPortSelectDlg::CPortSelectDlg(const PortList& ports, const std::string& portNam
     // Without a port there is nothing to set or choose.
     m_set->setEnabled(m_ports->count() > 0);
     m_ok->setEnabled(m_ports->count() > 0);
+    plat::qt::MakeFixedDialog(*this);
 }
 
 CPortSelectDlg::~CPortSelectDlg() = default;

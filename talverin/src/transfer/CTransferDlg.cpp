@@ -55,9 +55,9 @@ CTransferDlg::CTransferDlg(TransferHost host, ProgramState& app, int direction, 
     m_bridge = std::make_unique<plat::qt::WindowBridge>(
         this, [this](plat::HWND, plat::UINT message, plat::WPARAM w, plat::LPARAM l) -> plat::LRESULT {
             if (message == WM_COMM_COMMAND)
-                return onCommCommand(w, static_cast<CommandId>(l));
+                return OnCommCommand(w, static_cast<CommandId>(l));
             if (message == WM_COMM_STATE_CHANGED)
-                return onCommStateChanged(w, l);
+                return OnCommStateChanged(w, l);
             return 0;
         });
     buildControls();

@@ -128,8 +128,18 @@ private:
     int box(const QString& text, const QString& title);
 
     // ---- The run (CTransferDlgRun.cpp) ----
-    plat::LRESULT onCommCommand(plat::WPARAM event, CommandId id);
-    plat::LRESULT onCommStateChanged(plat::WPARAM connected, plat::LPARAM reason);
+    // WM_COMM_COMMAND of the run's commands: handled by the run state's handler below.
+    plat::LRESULT OnCommCommand(plat::WPARAM event, CommandId id);
+    using EventHandler = void (CTransferDlg::*)(const Completion& done);
+    void onLateEvent(const Completion& done);
+    void onCancellingEvent(const Completion& done);
+    void onRunEvent(const Completion& done);
+    void onTransportFailure(const Completion& done);
+    void onProgramWithdrawn(const Completion& done);
+    void onCommandCompleted(const Completion& done);
+    void onUploadCompleted(const Completion& done);
+    void onDownloadCompleted(const Completion& done);
+    plat::LRESULT OnCommStateChanged(plat::WPARAM connected, plat::LPARAM reason);
     void startConnected();
     bool checkDocumentFile(bool connected, std::string* bytes);
     bool queue(const std::string& text, std::intptr_t tag, const QString& title);

@@ -245,124 +245,164 @@ void CTransferDlg::sendFrom(std::size_t position)
 
 // ---- Command events -------------------------------------------------------------------------------
 
-plat::LRESULT CTransferDlg::onCommCommand(plat::WPARAM event, CommandId id)
+plat::LRESULT CTransferDlg::OnCommCommand(plat::WPARAM event, CommandId id)
 {
-    DriverQueue& driver = CurrentDriverQueue();
-    const Completion done = driver.completion(event, id);
-    if (m_runState == kIdle || m_runState == kFinishing || m_runState == kFinished || m_runState == kFailed) {
-        if (done.completed() || done.aborted() || done.transportFailed())
-            driver.removeCommand(id);
-        return 0;
-    }
-    if (m_runState == kCancelling) {
-        if (id == m_lockCommand && m_lockCommand != 0) {
-            if (done.completed() || done.transportFailed()) {
-                m_lockCommand = 0;
-                disconnectRun(2);
-            }
-        } else if (id == m_currentCommand && event == COMM_EVENT_ABORTED) {
-            // The driver's lock goes back to what it was before the run unlocked it.
-            CurrentDriverQueue().removeCommand(id);
-            m_currentCommand = 0;
-            if (!queue(m_app.m_lockState == 1 ? "KP1\r" : "KP0\r", 0, commandTitle())) {
-                disconnectRun(2);
-                return 0;
-            }
-            m_lockCommand = m_currentCommand;
+    // What an event does depends on how far the run is.
+    static const std::pair<int, EventHandler> handlers[] = {
+        {kIdle, &CTransferDlg::onLateEvent},
+        {kConnecting, &CTransferDlg::onRunEvent},
+        {kTransferring, &CTransferDlg::onRunEvent},
+        {kRetrying, &CTransferDlg::onRunEvent},
+        {kCancelling, &CTransferDlg::onCancellingEvent},
+        {kFinishing, &CTransferDlg::onLateEvent},
+        {kFinished, &CTransferDlg::onLateEvent},
+        {kFailed, &CTransferDlg::onLateEvent},
+    };
+    const Completion done = CurrentDriverQueue().completion(event, id);
+    for (const auto& [state, handler] : handlers) {
+        if (state == m_runState) {
+            (this->*handler)(done);
+            break;
         }
-        return 0;
     }
-    if (id != m_currentCommand)
-        return 0;
+    return 0;
+}
 
-    if (done.transportFailed()) {
-        if (driver.retryingStopped())
-            return 0;
-        if (m_resendStep == kClearing) {
-            // Without its clear the program cannot go again.
-            giveUp(id, event);
-            return 0;
+// No run waits for it any longer: an ended command is only removed.
+void CTransferDlg::onLateEvent(const Completion& done)
+{
+    if (done.completed() || done.aborted() || done.transportFailed())
+        CurrentDriverQueue().removeCommand(done.id);
+}
+
+void CTransferDlg::onCancellingEvent(const Completion& done)
+{
+    const CommandId id = done.id;
+    if (id == m_lockCommand && m_lockCommand != 0) {
+        if (done.completed() || done.transportFailed()) {
+            m_lockCommand = 0;
+            disconnectRun(2);
         }
-        if (driver.retry(id)) {
-            m_runState = kRetrying;
-            m_app.m_transferRunning = 1;
-            if (m_direction == kDownload && !ChannelClearCommand(m_currentText).empty() && !withdrawChannelProgram(id))
-                giveUp(id, event);
-            return 0;
-        }
-        giveUp(id, event);
-        return 0;
-    }
-    if (event == COMM_EVENT_ABORTED && m_resendStep == kWithdrawing) {
-        const std::string clear = ChannelClearCommand(m_currentText);
+    } else if (id == m_currentCommand && done.aborted()) {
+        // The driver's lock goes back to what it was before the run unlocked it.
         CurrentDriverQueue().removeCommand(id);
         m_currentCommand = 0;
-        m_resendStep = kClearing;
-        if (!queue(clear, static_cast<std::intptr_t>(m_blockStart), commandTitle())) {
-            disconnectRun(-1);
-            return 0;
+        if (!queue(m_app.m_lockState == 1 ? "KP1\r" : "KP0\r", 0, commandTitle())) {
+            disconnectRun(2);
+            return;
         }
-        m_app.m_transferRunning = 1;
-        return 0;
+        m_lockCommand = m_currentCommand;
     }
-    if (event != COMM_EVENT_COMPLETED) {
-        m_app.m_transferRunning = 1;
-        return 0;
-    }
-    if (m_resendStep == kClearing) {
-        // The program's own completion resets the retry count, not its clear's: a program that
-        // fails every time still gives up after three tries.
-        finishChannelClear(done);
-        return 0;
-    }
+}
 
-    driver.resetRetries();
+void CTransferDlg::onRunEvent(const Completion& done)
+{
+    if (done.id != m_currentCommand)
+        return;
+    if (done.transportFailed())
+        onTransportFailure(done);
+    else if (done.aborted() && m_resendStep == kWithdrawing)
+        onProgramWithdrawn(done);
+    else if (!done.completed())
+        m_app.m_transferRunning = 1;
+    // The program's own completion resets the retry count, not its clear's: a program that fails
+    // every time still gives up after three tries.
+    else if (m_resendStep == kClearing)
+        finishChannelClear(done);
+    else
+        onCommandCompleted(done);
+}
+
+void CTransferDlg::onTransportFailure(const Completion& done)
+{
+    DriverQueue& driver = CurrentDriverQueue();
+    const CommandId id = done.id;
+    if (driver.retryingStopped())
+        return;
+    if (m_resendStep == kClearing) {
+        // Without its clear the program cannot go again.
+        giveUp(id, done.event);
+        return;
+    }
+    if (driver.retry(id)) {
+        m_runState = kRetrying;
+        m_app.m_transferRunning = 1;
+        if (m_direction == kDownload && !ChannelClearCommand(m_currentText).empty() && !withdrawChannelProgram(id))
+            giveUp(id, done.event);
+        return;
+    }
+    giveUp(id, done.event);
+}
+
+// The failed channel program was withdrawn: its channel is cleared before it goes again.
+void CTransferDlg::onProgramWithdrawn(const Completion& done)
+{
+    const std::string clear = ChannelClearCommand(m_currentText);
+    CurrentDriverQueue().removeCommand(done.id);
+    m_currentCommand = 0;
+    m_resendStep = kClearing;
+    if (!queue(clear, static_cast<std::intptr_t>(m_blockStart), commandTitle())) {
+        disconnectRun(-1);
+        return;
+    }
+    m_app.m_transferRunning = 1;
+}
+
+void CTransferDlg::onCommandCompleted(const Completion& done)
+{
+    CurrentDriverQueue().resetRetries();
     if (m_runState == kRetrying)
         m_runState = kTransferring;
-    std::uint32_t code = done.failure();
-    std::string reply;
-    if (code == 0) {
-        reply = driver.reply(id);
-        if (m_direction == kUpload && m_uploadPhase == 1) {
-            m_app.m_dataFile.SetAlarmText(reply);
-            m_uploadPhase = 2;
-            CurrentDriverQueue().removeCommand(id);
-            m_currentCommand = 0;
-            queueReadAll();
-            if (m_runState == kTransferring)
-                m_app.m_transferRunning = 1;
-            return 0;
-        }
-        if (const std::uint32_t refused = ClassifyReply(reply, m_blockFlag)) {
-            code = refused;
-            if (m_direction == kUpload) {
-                box(tr("Check the status of your unit and try again.\n\nContents of error:%1")
-                        .arg(QString::fromStdString(model::GetCommErrorText(code, m_app.m_language))),
-                    tr("%1 Error").arg(tr("Upload")));
-                disconnectRun(-1);
-                return 0;
-            }
-        }
-    } else if (m_direction == kUpload) {
+    if (m_direction == kUpload)
+        onUploadCompleted(done);
+    else
+        onDownloadCompleted(done);
+}
+
+void CTransferDlg::onUploadCompleted(const Completion& done)
+{
+    const CommandId id = done.id;
+    if (const std::uint32_t code = done.failure()) {
         CurrentDriverQueue().removeCommand(id);
         m_currentCommand = 0;
         m_runState = kFinishing;
         m_finalResult = -1;
         postToFrame(WM_COMM_ERROR, code, comm_error::kDisconnect);
-        return 0;
+        return;
     }
+    const std::string reply = CurrentDriverQueue().reply(id);
+    if (m_uploadPhase == 1) {
+        m_app.m_dataFile.SetAlarmText(reply);
+        m_uploadPhase = 2;
+        CurrentDriverQueue().removeCommand(id);
+        m_currentCommand = 0;
+        queueReadAll();
+        if (m_runState == kTransferring)
+            m_app.m_transferRunning = 1;
+        return;
+    }
+    if (const std::uint32_t refused = ClassifyReply(reply, m_blockFlag)) {
+        box(tr("Check the status of your unit and try again.\n\nContents of error:%1")
+                .arg(QString::fromStdString(model::GetCommErrorText(refused, m_app.m_language))),
+            tr("%1 Error").arg(tr("Upload")));
+        disconnectRun(-1);
+        return;
+    }
+    finishUpload(id, reply);
+}
 
-    if (m_direction == kUpload) {
-        finishUpload(id, reply);
-        return 0;
-    }
+// A download command ended: what the driver refused is listed, and the next one goes.
+void CTransferDlg::onDownloadCompleted(const Completion& done)
+{
+    std::uint32_t code = done.failure();
+    if (code == 0)
+        code = ClassifyReply(CurrentDriverQueue().reply(done.id), m_blockFlag);
     if (code != 0)
         addError(code);
     noteEnded(code != 0);
-    CurrentDriverQueue().removeCommand(id);
+    CurrentDriverQueue().removeCommand(done.id);
     m_currentCommand = 0;
     sendFrom(m_nextRecord);
-    return 0;
 }
 
 bool CTransferDlg::withdrawChannelProgram(CommandId id)
@@ -489,7 +529,7 @@ bool CTransferDlg::writeUploadFile(const std::string& reply)
 
 // ---- Connection notices ---------------------------------------------------------------------------
 
-plat::LRESULT CTransferDlg::onCommStateChanged(plat::WPARAM connected, plat::LPARAM reason)
+plat::LRESULT CTransferDlg::OnCommStateChanged(plat::WPARAM connected, plat::LPARAM reason)
 {
     if (connected == 1) {
         if (m_runState == kConnecting)

@@ -168,13 +168,25 @@ TEST_F(DocumentGui, SavesThatMustNotWrite)
     EXPECT_EQ(doc().GetTitle(), "lines");
     EXPECT_EQ(frame().windowTitle().toStdString(), "KVX TALVERIN  3.1.1 - Oscilloscope [lines.zrd]");
 
-    // A full disk says so.
-    m_files.accept(m_folder.file("full.zrd"));
-    AcceptComment();
-    m_boxes.answer(plat::IDOK);
-    apptest::ScopedWriteFault full(apptest::WriteStep::Write, ENOSPC);
-    EXPECT_FALSE(doc().OnFileSaveAs());
-    EXPECT_TRUE(m_boxes.last().text.ends_with("another application." + Reason(ENOSPC))) << m_boxes.last().text;
+    // A file that was opened but could not be written or renamed (a full disk) says so first, with
+    // the system's reason; one that could not be made keeps the "cannot open" text.
+    const std::pair<apptest::WriteStep, int> faults[] = {
+        {apptest::WriteStep::Write, ENOSPC}, {apptest::WriteStep::Rename, EXDEV}, {apptest::WriteStep::Create, EMFILE}};
+    for (const auto& [step, err] : faults) {
+        m_files.accept(m_folder.file("full.zrd"));
+        AcceptComment();
+        m_boxes.answer(plat::IDOK);
+        apptest::ScopedWriteFault fault(step, err);
+        EXPECT_FALSE(doc().OnFileSaveAs());
+        const bool opened = step != apptest::WriteStep::Create;
+        EXPECT_EQ(m_boxes.last().caption, opened ? "Cannot write file" : "Cannot open file");
+        EXPECT_EQ(m_boxes.last().text,
+                  opened ? "The file could not be written: " + plat::SystemErrorText(err) +
+                               ".\nThe document was not saved; a file of that name was left as it was."
+                         : "Cannot open file.\nSpecified file does not exist, or the file is used by another "
+                           "application." +
+                               Reason(err));
+    }
 }
 
 TEST_F(DocumentGui, FailedOpensLeaveTheDocumentAsItWas)

@@ -9,10 +9,13 @@
 #include "frame/HelpWindow.h"
 #include "screens/oscillo/ChildWindows.h"
 
+#include <platform/qt/work_area.h>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -86,6 +89,15 @@ TEST_F(SmallDialogsGui, AboutAndClipboard)
     CAboutDlg about;
     EXPECT_EQ(about.windowTitle(), "About KVX Talverin");
     EXPECT_EQ(about.VersionText()->text(), "KVX Talverin Ver 3.1.1");
+    // The small dialogs cannot be resized, so their frames offer no minimise or maximise button,
+    // and they are wide enough for their whole title.
+    CNewDlg unit(Settings());
+    for (QDialog* dialog : {static_cast<QDialog*>(&about), static_cast<QDialog*>(&unit)}) {
+        EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()) << dialog->windowTitle().toStdString();
+        EXPECT_FALSE(dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_TRUE(dialog->windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_GE(dialog->width(), plat::qt::TitleWidth(*dialog));
+    }
 
     EXPECT_EQ(CopyTextToClipboard("x"), 1);
     EXPECT_EQ(GetClipboardText(), "x");
@@ -140,4 +152,10 @@ TEST_F(SmallDialogsGui, HelpWindowPagesAnchorsAndFind)
     EXPECT_TRUE(help->FindNext()); // wraps to the top
     help->FindField()->setText(QStringLiteral("delta"));
     EXPECT_FALSE(help->FindNext());
+
+    // Shown again after the user made it larger than the screen, it fits the work area.
+    help->hide();
+    help->resize(5000, 5000);
+    frame().ShowHelp(QString::fromStdString(page));
+    EXPECT_TRUE(help->screen()->availableGeometry().contains(help->frameGeometry()));
 }

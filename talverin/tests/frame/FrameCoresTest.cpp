@@ -4,6 +4,8 @@
 #include "frame/FrameCommandRules.h"
 #include "frame/FramePlacement.h"
 
+#include <platform/qt/work_area.h>
+
 #include <gtest/gtest.h>
 
 using namespace talverin;
@@ -103,8 +105,8 @@ TEST(FramePlacement, BringsRectanglesOntoAScreen)
         {QRect(1800, 10, 800, 600), QRect(1920, 10, 800, 600)},   // the area it overlaps most
     };
     for (const Case& c : cases)
-        EXPECT_EQ(BringOntoScreen(c.in, areas, minimum), c.out) << c.in.x() << "," << c.in.y();
-    EXPECT_EQ(BringOntoScreen(QRect(0, 0, 100, 100), {QRect(0, 0, 600, 400)}, minimum).size(), minimum)
+        EXPECT_EQ(plat::qt::BringOntoScreen(c.in, areas, minimum), c.out) << c.in.x() << "," << c.in.y();
+    EXPECT_EQ(plat::qt::BringOntoScreen(QRect(0, 0, 100, 100), {QRect(0, 0, 600, 400)}, minimum).size(), minimum)
         << "the minimum wins over a small screen";
     EXPECT_EQ(DefaultTerminalWindowRect(QRect(100, 80, 710, 526), 1920), QRect(810, 80, 180, 526));
     EXPECT_EQ(DefaultTerminalWindowRect(QRect(1500, 80, 710, 526), 1920), QRect(1560, 80, 180, 526));

@@ -36,6 +36,7 @@ for widget in ParamWindow PinRowWidget SliderWidget ScopeWidget TerminalEdit; do
   grep -qxE "probe: widget N3ctl[0-9]+zr[a-z0-9]+[0-9]+${widget}E" "$work/log" || fail "the installed program made no $widget"
 done
 ! grep -q -e "could not be loaded" -e "not registered" "$work/log" || fail "the installed program missed a control"
+[ ! -e "$work/home/.config/talverin" ] || fail "the program copied the settings of a prefix it may write"
 cmp -s "$work/home/mime/packages/talverin.xml" "$share/mime/packages/talverin.xml" ||
   fail "the installed MIME package differs from the one the program writes"
 [ "$failed" = 0 ] || cat "$work/log"

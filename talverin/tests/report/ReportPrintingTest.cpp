@@ -5,6 +5,7 @@
 #include <model/DataFile.h>
 #include <model/ReportFill.h>
 
+#include <platform/errors.h>
 #include <platform/message_box.h>
 #include <platform/process_lock.h>
 
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 
 namespace talverin {
@@ -79,20 +81,27 @@ TEST_F(ReportPrintingTest, FailuresAreShownAndStartNoViewer)
     ReportPrinting printing(m_store);
     m_store.m_reportParameter = folder() + "/none.html";
     m_boxes.answer(plat::IDOK).answer(plat::IDOK).answer(plat::IDOK);
-    EXPECT_FALSE(printing.PrintReport(kReportViewParameter, false, 0, folder(), nullptr));
+    EXPECT_FALSE(printing.PrintReport(kReportViewParameter, false, 0, folder(), {}, nullptr));
     EXPECT_NE(m_boxes.last().text.find("none.html cannot be read"), std::string::npos);
     EXPECT_FALSE(exists(report(kReportViewParameter)));
 
-    EXPECT_FALSE(printing.PrintReport(kReportViewIO, false, 0, folder() + "/missing", nullptr));
+    EXPECT_FALSE(printing.PrintReport(kReportViewIO, false, 0, folder(), folder() + "/missing", nullptr));
     EXPECT_NE(m_boxes.last().text.find("missing/report132.html cannot be written"), std::string::npos);
 
+    // The viewer missing, or a file that may not run: the box says why.
     QFile::remove(m_dir.filePath("zrreport"));
-    EXPECT_FALSE(printing.PrintReport(kReportViewIO, true, 0, folder(), nullptr));
-    EXPECT_NE(m_boxes.last().text.find("zrreport cannot be started"), std::string::npos);
+    EXPECT_FALSE(printing.PrintReport(kReportViewIO, true, 0, folder(), {}, nullptr));
+    EXPECT_TRUE(m_boxes.last().text.ends_with("zrreport cannot be started.\n" + plat::SystemErrorText(ENOENT)))
+        << m_boxes.last().text;
     EXPECT_EQ(printing.viewerProcess(), nullptr);
-    EXPECT_EQ(m_boxes.count(), 3u);
-    EXPECT_FALSE(printing.PrintReport(203, false, 0, folder(), nullptr)); // the blank screen has no report
-    EXPECT_EQ(m_boxes.count(), 3u);
+    QFile::copy(m_dir.filePath("Talverin.ini"), m_dir.filePath("zrreport"));
+    m_boxes.answer(plat::IDOK);
+    EXPECT_FALSE(printing.PrintReport(kReportViewIO, true, 0, folder(), {}, nullptr));
+    EXPECT_TRUE(m_boxes.last().text.ends_with("zrreport cannot be started.\n" + plat::SystemErrorText(EACCES)))
+        << m_boxes.last().text;
+    EXPECT_EQ(m_boxes.count(), 4u);
+    EXPECT_FALSE(printing.PrintReport(203, false, 0, folder(), {}, nullptr)); // the blank screen has no report
+    EXPECT_EQ(m_boxes.count(), 4u);
 }
 
 TEST_F(ReportPrintingTest, EachPreviewReplacesTheLastViewerAndTheEndClosesIt)
@@ -100,13 +109,13 @@ TEST_F(ReportPrintingTest, EachPreviewReplacesTheLastViewerAndTheEndClosesIt)
     const std::string lock = ReportPrinting::ViewerLockName();
     {
         ReportPrinting printing(m_store);
-        ASSERT_TRUE(printing.PrintReport(kReportViewParameter, false, 0, folder(), nullptr));
+        ASSERT_TRUE(printing.PrintReport(kReportViewParameter, false, 0, folder(), {}, nullptr));
         const qint64 first = printing.viewerWindow();
         ASSERT_NE(first, 0); // it holds its lock
         EXPECT_TRUE(exists(report(kReportViewParameter)));
         EXPECT_EQ(printing.lastReportFile(), report(kReportViewParameter));
 
-        ASSERT_TRUE(printing.PrintReport(kReportViewChannel, false, 3, folder(), nullptr));
+        ASSERT_TRUE(printing.PrintReport(kReportViewChannel, false, 3, folder(), {}, nullptr));
         EXPECT_NE(printing.viewerWindow(), 0);
         EXPECT_NE(printing.viewerWindow(), first);
         EXPECT_NE(::kill(static_cast<pid_t>(first), 0), 0); // the first viewer has ended
@@ -116,7 +125,7 @@ TEST_F(ReportPrintingTest, EachPreviewReplacesTheLastViewerAndTheEndClosesIt)
         // A viewer killed from outside: the next print starts a new one all the same.
         ::kill(static_cast<pid_t>(printing.viewerWindow()), SIGKILL);
         printing.viewerProcess()->waitForFinished(5000);
-        ASSERT_TRUE(printing.PrintReport(kReportViewIO, false, 0, folder(), nullptr));
+        ASSERT_TRUE(printing.PrintReport(kReportViewIO, false, 0, folder(), {}, nullptr));
         EXPECT_NE(printing.viewerWindow(), 0);
         EXPECT_FALSE(exists(report(kReportViewChannel)));
         EXPECT_TRUE(plat::ProcessLock::isHeld(lock));

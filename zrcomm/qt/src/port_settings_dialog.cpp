@@ -3,6 +3,7 @@
 #include <platform/errors.h>
 #include <platform/qt/dialog_services.h>
 #include <platform/qt/modal_dialog.h>
+#include <platform/qt/work_area.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -201,6 +202,7 @@ PortSettingsSheet::PortSettingsSheet(const QString& portName, DCB& dcb, LANGID l
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     m_page->showSettings(dcb);
+    plat::qt::MakeFixedDialog(*this);
 }
 
 void PortSettingsSheet::accept()

@@ -55,7 +55,8 @@ QString trc(const char* text)
 } // namespace
 
 CViewChannel::CViewChannel(model::CDataFile& store, ChannelViewHost host, QWidget* parent)
-    : CViewBase(VIEW_CHANNEL, parent), m_store(store), m_host(std::move(host))
+    : CViewBase(VIEW_CHANNEL, parent), m_store(store), m_host(std::move(host)),
+      m_traffic(*this, *this, store, m_core, m_host)
 {
     m_core.setLabelLookup([this](std::string_view command) {
         model::SharedLock lock(m_store.GetDataMutex());
@@ -67,19 +68,20 @@ CViewChannel::CViewChannel(model::CDataFile& store, ChannelViewHost host, QWidge
         return ChannelLineBudget::Tally(m_store.GetChannelArray(), CurrentChannel(), usedRows);
     });
     m_core.setDocumentModified([this] { documentModified(); });
-    buildForm();
+    buildBar();
+    buildList();
     buildCommands();
+    buildMenuActions();
     setAcceptDrops(true);
     Messages().Set(WM_PRESET_STEP, [this](plat::WPARAM w, plat::LPARAM l) {
-        onPresetStep(static_cast<int>(w), reinterpret_cast<model::CZRParamData*>(l));
+        OnPresetStep(static_cast<int>(w), reinterpret_cast<model::CZRParamData*>(l));
         return plat::LRESULT{0};
     });
-    listChannel(CurrentChannel());
+    ListChannel(CurrentChannel());
 }
 
 CViewChannel::~CViewChannel()
 {
-    endAllBusy();
     m_list->setModel(nullptr);
 }
 
@@ -90,7 +92,8 @@ int CViewChannel::CurrentChannel() const
 
 // ---- Form ---------------------------------------------------------------------------------------
 
-void CViewChannel::buildForm()
+// The bar above the list: the channel label, the navigation buttons, the channel box, the counter.
+void CViewChannel::buildBar()
 {
     const QFont f = font();
     m_channelLabel = new QLabel(QCoreApplication::translate("CViewChannel", "Channel"), this);
@@ -134,7 +137,11 @@ void CViewChannel::buildForm()
     m_remains = new QLabel(QCoreApplication::translate("CViewChannel", "Remains:"), this);
     m_remains->setObjectName(QString::number(IDC_REMAINS));
     m_remains->setGeometry(MapDialogRect(QRect(164, kBarTop + 2, 90, 10), f).translated(shift));
+}
 
+// The list with its cell editor and step panel.
+void CViewChannel::buildList()
+{
     m_list = new ChannelListView(this);
     m_list->setObjectName(QString::number(IDC_LIST));
     m_model = new ChannelRowModel(m_core.rows(), this);
@@ -216,10 +223,9 @@ void CViewChannel::RecountRemaining()
     showRemaining();
 }
 
-void CViewChannel::ConsumeLines(int n)
+void CViewChannel::RepaintList()
 {
-    m_core.ConsumeLines(n);
-    showRemaining();
+    m_list->viewport()->update();
 }
 
 void CViewChannel::documentModified()
@@ -229,7 +235,7 @@ void CViewChannel::documentModified()
 }
 
 // Lists the channel from its record (the list side of ShowChannel).
-void CViewChannel::listChannel(int channel)
+void CViewChannel::ListChannel(int channel)
 {
     OpenCellEditor(-1, 0);
     m_store.m_editChannel = std::clamp(channel, 0, kChannelCount - 1);
@@ -379,8 +385,8 @@ bool CViewChannel::CommitCellEdit()
 
 void CViewChannel::refuseHeaderLine(int row)
 {
-    messageBox(channel_messages::HeaderLineText(row, CurrentChannel()), channel_messages::InformationTitle(),
-               plat::MB_ICONWARNING);
+    channel_messages::Box(channel_messages::HeaderLineText(row, CurrentChannel()), channel_messages::InformationTitle(),
+                          plat::MB_ICONWARNING);
 }
 
 bool CViewChannel::commitOrKeep()
@@ -406,7 +412,7 @@ void CViewChannel::onEditorEdited(const QString& text)
     plat::MessageBeep(plat::MB_OK);
 }
 
-void CViewChannel::onPresetStep(int button, model::CZRParamData* record)
+void CViewChannel::OnPresetStep(int button, model::CZRParamData* record)
 {
     if (!m_editorOpen || m_core.editColumn() != kColumnData)
         return;
@@ -634,7 +640,8 @@ void CViewChannel::onChannelBoxChosen()
     const int channel = ParseChannelNumber(m_channelBox->currentText().toStdString(), m_channelBox->count());
     if (channel < 0) {
         m_channelBox->setFocus();
-        messageBox(channel_messages::ChannelNumberText(), channel_messages::ChannelNumberTitle(), plat::MB_ICONWARNING);
+        channel_messages::Box(channel_messages::ChannelNumberText(), channel_messages::ChannelNumberTitle(),
+                              plat::MB_ICONWARNING);
         // The refused number must not stand beside a list of another channel.
         selectChannelInBox(CurrentChannel());
         m_channelBox->lineEdit()->selectAll();
@@ -642,11 +649,8 @@ void CViewChannel::onChannelBoxChosen()
     }
     if (channel == CurrentChannel())
         return;
-    if (m_pendingSwitch >= 0) {
-        m_pendingSwitch = channel;
-        return;
-    }
-    SelectChannel(channel, 1);
+    if (!m_traffic.RedirectSwitch(channel))
+        SelectChannel(channel, 1);
 }
 
 // ---- Line commands ------------------------------------------------------------------------------
@@ -717,7 +721,11 @@ void CViewChannel::buildCommands()
             u.Enable(m_editorOpen ? !GetClipboardText().empty()
                                   : m_core.remaining() > 0 && HasPasteLine(GetClipboardText()));
         });
+}
 
+// Menu 149's items, and the keys that run them while the focus is inside the screen.
+void CViewChannel::buildMenuActions()
+{
     struct Item {
         plat::UINT id;
         const char* caption;
@@ -754,7 +762,7 @@ void CViewChannel::buildCommands()
             action->setSeparator(true);
         } else {
             action->setText(trc(item.caption));
-            t.bind(item.id, action);
+            m_commands.bind(item.id, action);
         }
         m_menuActions.append(action);
         if (item.keys.isEmpty())
@@ -794,11 +802,6 @@ void CViewChannel::onContextMenu(const QPoint& globalPos, bool)
     m_viewCurrent = false;
     m_commands.trackPopupMenu(menu, globalPos);
     m_viewCurrent = wasCurrent;
-}
-
-int CViewChannel::messageBox(const QString& text, const QString& title, unsigned type, plat::HWND owner)
-{
-    return plat::MessageBox(owner ? owner : model::GetMainWindow(), text.toStdString(), title.toStdString(), type);
 }
 
 } // namespace talverin

@@ -5,13 +5,16 @@
 // the clipboard, and imports dropped text files and dragged parameters.
 //
 // The work is split over three sources: CViewChannel.cpp (the form, the list, the editor, keys,
-// navigation and line commands), CViewChannelTraffic.cpp (everything sent to and answered by the
-// driver) and CViewChannelClipboard.cpp (clipboard, file and parameter drops). The list itself is
+// navigation and line commands), CViewChannelTraffic.cpp (channel switches, view switches and the
+// driver's messages, handed to ChannelTraffic, which owns the reads, writes and busy periods) and
+// CViewChannelClipboard.cpp (clipboard, file and parameter drops). The list itself is
 // ChannelListCore, which has no widget.
 #pragma once
 
 #include "screens/CViewBase.h"
 #include "screens/channel/ChannelListCore.h"
+#include "screens/channel/ChannelScreen.h"
+#include "screens/channel/ChannelTraffic.h"
 
 #include <platform/qt/command_table.h>
 #include <platform/qt/keyboard_hook.h>
@@ -20,9 +23,8 @@
 
 #include <QPointer>
 
+#include <array>
 #include <functional>
-#include <map>
-#include <set>
 
 class QComboBox;
 class QLabel;
@@ -53,7 +55,7 @@ struct ChannelViewHost {
     std::function<void(const QString& page, const QString& anchor)> showHelp;
 };
 
-class CViewChannel : public CViewBase {
+class CViewChannel : public CViewBase, public ChannelScreen {
     Q_OBJECT
 
 public:
@@ -81,10 +83,8 @@ public:
         ID_EDIT_CUT = 57635,
         ID_EDIT_PASTE = 57637,
     };
+    // Timers 1001 and 1002 are the traffic's.
     static constexpr plat::UINT_PTR kStepPanelTimer = 1000;
-    static constexpr plat::UINT_PTR kBackgroundReadTimer = 1001;
-    static constexpr plat::UINT_PTR kWriteProgressTimer = 1002;
-    static constexpr plat::UINT kWriteProgressMs = 250;
     static constexpr int kChannelCount = 256;
 
     CViewChannel(model::CDataFile& store, ChannelViewHost host, QWidget* parent = nullptr);
@@ -98,9 +98,6 @@ public:
     int FlushEdit();
     // After a new (1: channel 0) or loaded (0: the stored channel) document.
     void ResetChannelView(int newDocument);
-    // Before Save, Save As, Print and Print Preview: the current channel written back. -1 refuse
-    // the command, 0 nothing to write or written, 1 written with its rejected lines dropped.
-    int WriteBackChannel(int question);
     // Files dropped on the screen or passed on by the main frame.
     void OnDropFiles(const QList<QUrl>& urls) override;
 
@@ -109,11 +106,9 @@ public:
     void OnDataReloaded(bool keepSamples) override;
     void OnNewDocumentStarting() override;
     void OnNewDocumentDone() override;
-    int WriteBack(int question) override { return WriteBackChannel(question); }
-    void OnPortClosed() override;
-    // Writes whose commands were removed end as not written: the chain and the busy periods
-    // waiting on them go on.
-    void OnRecordsRemoved() override;
+    int WriteBack(int question) override { return m_traffic.WriteBack(question); }
+    void OnPortClosed() override { m_traffic.OnPortClosed(); }
+    void OnRecordsRemoved() override { m_traffic.OnRecordsRemoved(); }
 
     // ---- Menus ------------------------------------------------------------------------------
 
@@ -122,27 +117,26 @@ public:
     // Menu 149's items, to merge into the main window's Edit menu.
     const QList<QAction*>& MenuActions() const override { return m_menuActions; }
 
-    // ---- Operations of the screen --------------------------------------------------------------
+    // ---- Operations of the screen (the overrides are what its traffic uses) -------------------
 
-    void ShowChannel(int channel, int read);
-    void SelectChannel(int channel, int write);
-    int StartChannelWrite(int channel);
+    void ShowChannel(int channel, int read) override;
+    void SelectChannel(int channel, int write) override;
+    void ListChannel(int channel) override;
     void OpenCellEditor(int row, int column);
     // False when the cell refused the text (the row would read as a channel header; a box said so).
     bool CommitCellEdit();
-    void StoreEdits();
-    void RecountRemaining();
-    void ConsumeLines(int n);
-    void SetBusy(int enable);
+    void StoreEdits() override;
+    void RecountRemaining() override;
+    void RepaintList() override;
 
     // ---- State, for the frame and the tests ---------------------------------------------------
 
     int CurrentChannel() const override;
     bool IsEditorOpen() const { return m_editorOpen; }
-    bool IsBusy() const { return m_busy; }
-    bool IsViewCurrent() const { return m_viewCurrent; }
-    int PendingSwitch() const { return m_pendingSwitch; }
+    bool IsBusy() const { return m_traffic.IsBusy(); }
+    bool IsViewCurrent() const override { return m_viewCurrent; }
     ChannelListCore& Core() { return m_core; }
+    ChannelTraffic& Traffic() { return m_traffic; }
     ChannelListView* List() const { return m_list; }
     QLineEdit* CellEditor() const { return m_editor; }
     CPresetStepDlg* StepPanel() const { return m_panel; }
@@ -150,8 +144,6 @@ public:
 
 protected:
     plat::LRESULT WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) override;
-    // The status bar's text for a failed command (state 0: the idle text).
-    virtual void OnCommandFailed(unsigned state, std::intptr_t tag);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -160,8 +152,10 @@ protected:
 
 private:
     // ---- Form, list and editor (CViewChannel.cpp) ----
-    void buildForm();
+    void buildBar();
+    void buildList();
     void buildCommands();
+    void buildMenuActions();
     void layoutList();
     void fitLastColumn();
     void showRemaining();
@@ -174,7 +168,8 @@ private:
     void onContextMenu(const QPoint& globalPos, bool fromKeyboard);
     void onChannelStep(int delta);
     void onChannelBoxChosen();
-    void onPresetStep(int button, model::CZRParamData* record);
+    // WM_PRESET_STEP: a button of the step panel (or its key) steps the data cell's value.
+    void OnPresetStep(int button, model::CZRParamData* record);
     void onEditCommand();
     void onInsertLine();
     void onDeleteLine();
@@ -186,48 +181,13 @@ private:
     // Commits; a refused text stays in the reopened editor. False when refused.
     bool commitOrKeep();
     void refuseHeaderLine(int row);
-    void listChannel(int channel);
     void documentModified();
     void onHelp();
 
-    // ---- Driver traffic (CViewChannelTraffic.cpp) ----
-    plat::LRESULT OnCommCommand(plat::WPARAM event, CommandId id);
-    plat::LRESULT OnCommStateChanged(plat::WPARAM state, plat::LPARAM reason);
+    // ---- Switches and the driver's messages (CViewChannelTraffic.cpp) ----
     plat::LRESULT OnTimer(plat::WPARAM id);
-    // The lock was disabled: every channel not in step is written.
-    plat::LRESULT OnLockStateChanged(plat::WPARAM unlocked);
-    CommandId queueCommand(int kind, int channel, bool busy);
-    void onReadDone(int channel, const std::string& reply);
-    void onWriteReplied(int channel, const std::string& reply);
-    // The status pane follows a channel text on its way: started when it is queued, its command
-    // learnt from its first event, ended with its completion.
-    void startWriteProgress(int channel);
-    void showWriteProgress();
-    void endWriteProgress();
-    // How a write ended: in step with the driver, with lines the driver refused ('?'), or
-    // without reaching it (a refused clear, a failure, no reply).
-    enum class WriteEnd { Written, Rejected, NotWritten };
-    void completeWrite(int channel, WriteEnd end, const QString& reply = {});
-    void onAborted(int kind, int channel, const QString& reply);
-    // Writes the first channel from `from` on that is not in step; its completion goes on.
-    void startWriteChain(int from);
-    void dropPendingSwitch();
-    // The box of a write that did not reach the driver; true for Yes (only with `question`).
-    bool askUnwritten(int channel, const QString& reply, bool question, plat::HWND owner);
-    bool lastWriteUnwritten() const;
-    void makeLocalChange(int kind, bool marking);
-    void queueBackgroundRead();
-    void abortBackgroundReads();
+    // Insert, delete or clear all: asked, then handed to the traffic.
     void startChannelCommand(int kind);
-    bool askRejectedLines(plat::HWND owner);
-    void dropRejectedLines();
-    int readState(int channel);
-    int writeState(int channel);
-    void setReadState(int channel, int state);
-    void endBusyFor(CommandId id);
-    void endAllBusy();
-    bool connected() const;
-    int messageBox(const QString& text, const QString& title, unsigned type, plat::HWND owner = nullptr);
 
     // ---- Clipboard and drops (CViewChannelClipboard.cpp) ----
     void onCopy();
@@ -241,6 +201,7 @@ private:
     model::CDataFile& m_store;
     ChannelViewHost m_host;
     ChannelListCore m_core;
+    ChannelTraffic m_traffic;
     plat::qt::CommandTable m_commands;
     QList<QAction*> m_menuActions;
 
@@ -255,35 +216,8 @@ private:
 
     bool m_editorOpen = false;
     int m_topRowAtOpen = 0;
-    bool m_panelDue = false; // the step panel shows when timer 1000 ticks
-
-    // Traffic state.
-    bool m_viewCurrent = false;
-    bool m_waiting = false; // the read ShowChannel queued for the current channel is out
-    int m_pendingSwitch = -1;
-    int m_chainChannel = -1;
-    bool m_refusalDone = false;
-    // The channel a disconnection notice wrote and left not in step; the next notice of the same
-    // disconnection does not write it again unless it was changed since (write state 1).
-    int m_leftUnwritten = -1;
-    bool m_switchDropped = false; // a line failure cancelled the switch a write was made for
-    struct LastWrite {
-        int channel = -1;
-        WriteEnd end = WriteEnd::Written;
-        QString reply;
-    };
-    LastWrite m_lastWrite;
-    unsigned m_lastCommandState = 0; // this view's own, never the monitor code
-    bool m_busy = false;
-    std::set<CommandId> m_busyCommands;      // busy ends when the last of them ends
-    std::map<int, CommandId> m_readCommands; // channel -> its queued read
-    std::multiset<int> m_writesUnderWay;     // a channel per "CC" queued, until its write ends
-    struct WriteProgress {
-        int channel = -1; // -1: no channel text under way
-        int lines = 0;
-        CommandId id = 0; // 0 until the library names it
-    };
-    WriteProgress m_writeProgress;
+    bool m_panelDue = false;    // the step panel shows when timer 1000 ticks
+    bool m_viewCurrent = false; // the frame's current screen, and no popup menu of it open
 };
 
 // Registers the screen with the frame (view 174, made on the first switch) on the program's data

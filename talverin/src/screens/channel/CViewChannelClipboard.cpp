@@ -109,8 +109,8 @@ void CViewChannel::onPaste()
     if (paste.replace && result.added > 0)
         CopyTextToClipboard(nullptr);
     if (result.left > 0)
-        messageBox(channel_messages::NotPastedText(result.left), channel_messages::InformationTitle(),
-                   plat::MB_ICONWARNING);
+        channel_messages::Box(channel_messages::NotPastedText(result.left), channel_messages::InformationTitle(),
+                              plat::MB_ICONWARNING);
 }
 
 void CViewChannel::afterRowsAdded(bool editorWasOpen)
@@ -125,7 +125,7 @@ void CViewChannel::afterRowsAdded(bool editorWasOpen)
 void CViewChannel::OnDropFiles(const QList<QUrl>& urls)
 {
     const auto warn = [this](const QString& text, const QString& title) {
-        messageBox(text, title, plat::MB_ICONWARNING);
+        channel_messages::Box(text, title, plat::MB_ICONWARNING);
     };
     if (urls.size() != 1) {
         warn(channel_messages::DropCountText(), channel_messages::DropCountTitle());

@@ -3,6 +3,9 @@
 #include "screens/channel/ChannelRows.h"
 #include "screens/channel/ChannelText.h"
 
+#include <model/CommandSupport.h>
+#include <platform/message_box.h>
+
 #include <QCoreApplication>
 
 namespace talverin::channel_messages {
@@ -15,6 +18,11 @@ struct Tr {
 };
 
 } // namespace
+
+int Box(const QString& text, const QString& title, unsigned type, plat::HWND owner)
+{
+    return plat::MessageBox(owner ? owner : model::GetMainWindow(), text.toStdString(), title.toStdString(), type);
+}
 
 QString ColumnTitle(int column)
 {

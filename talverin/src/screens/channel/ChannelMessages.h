@@ -3,9 +3,14 @@
 // the same words.
 #pragma once
 
+#include <platform/types.h>
+
 #include <QString>
 
 namespace talverin::channel_messages {
+
+// The editor's message box over `owner`, else over the main window: the button pressed.
+int Box(const QString& text, const QString& title, unsigned type, plat::HWND owner = nullptr);
 
 // The list's column titles, by column.
 QString ColumnTitle(int column);

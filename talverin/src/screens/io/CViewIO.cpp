@@ -319,9 +319,9 @@ void CViewIO::showPinError(int pin)
             code = static_cast<std::uint32_t>(r->m_reserved2);
     }
     if (code != 0)
-        SetStatusText(this, QString::fromStdString(model::GetCommErrorText(code, plat::GetLanguage())));
+        SetStatusError(this, QString::fromStdString(model::GetCommErrorText(code, plat::GetLanguage())));
     else
-        SetStatusText(this, static_cast<const char*>(nullptr));
+        ShowIdleStatus(this);
 }
 
 void CViewIO::showHelp(const char* anchor)

@@ -329,7 +329,7 @@ void CViewIO::OnDriverError(std::intptr_t tag, std::uint32_t code, const std::st
     }
     Row(pin).SetStatus(static_cast<plat::LONG>(io::kRowError));
     const QString text = QString::fromStdString(model::GetCommErrorText(code, plat::GetLanguage()));
-    SetStatusText(this, text);
+    SetStatusError(this, text);
     if (m_collectRefusals && PinOfTag(tag, io::kSettingTag)) {
         NoteRefusal(pin, model::DriverReplyForUser(reply, code, plat::GetLanguage()));
         return;
@@ -360,7 +360,7 @@ void CViewIO::OnSettingReply(int pin, const std::string& reply)
         }
         row.SetModifyFlg(plat::FALSE);
         row.SetStatus(static_cast<plat::LONG>(refusal.status));
-        SetStatusText(this, QString::fromStdString(model::GetCommErrorText(refusal.error, plat::GetLanguage())));
+        SetStatusError(this, QString::fromStdString(model::GetCommErrorText(refusal.error, plat::GetLanguage())));
         if (m_collectRefusals)
             NoteRefusal(pin, model::DriverReplyForUser(reply, refusal.error, plat::GetLanguage()));
     } else {

@@ -4,6 +4,7 @@
 
 #include "common/AppMessageBox.h"
 #include "screens/oscillo/OscilloCapture.h"
+#include "screens/oscillo/OscilloDisplay.h"
 #include "screens/oscillo/OscilloExport.h"
 #include "screens/oscillo/OscilloGeometry.h"
 #include "screens/oscillo/OscilloIds.h"
@@ -50,9 +51,9 @@ QString fixed1(double value)
 void CViewOscillo::onEditFocusIn(int id)
 {
     if (id == Time || id == Resolution || id == TriggerPosition || id == Level)
-        m_savedText[id] = controlText(id);
+        m_savedText[id] = m_display->controlText(id);
     else if (id >= Scale1 && id <= Scale1 + 3)
-        channel(id - Scale1 + 1).scaleAtFocus = NormaliseScaleText(controlText(id));
+        channel(id - Scale1 + 1).scaleAtFocus = NormaliseScaleText(m_display->controlText(id));
 }
 
 void CViewOscillo::onEditFocusOut(int id, Qt::FocusReason reason)
@@ -98,7 +99,7 @@ void CViewOscillo::rangeError(int id, const QString& text, const QString& captio
     AppMessageBox(model::GetMainWindow(), text, caption, plat::MB_OK | plat::MB_ICONWARNING);
     // The Enter that closed the box must not check the box's edit again.
     plat::qt::WaitUntilEnterReleased(1000);
-    if (QLineEdit* e = edit(id)) {
+    if (QLineEdit* e = m_display->edit(id)) {
         // Back once the focus change that ran the check is over.
         QPointer<QLineEdit> target(e);
         m_refocusing = true;
@@ -115,7 +116,7 @@ void CViewOscillo::rangeError(int id, const QString& text, const QString& captio
 
 void CViewOscillo::checkTime()
 {
-    const std::string text = controlText(Time);
+    const std::string text = m_display->controlText(Time);
     const ValueCheck c = CheckTimeText(text);
     if (!c.accepted()) {
         rangeError(Time, trv("HORIZONAL/TIME setting is out of range.\nSetting range is 0.1 through 500.0"),
@@ -125,15 +126,15 @@ void CViewOscillo::checkTime()
     if (text == m_savedText[Time])
         return;
     const int tenths = TruncateSetting(c.value * 10.0);
-    slider(TimeSlider).SetValue(1, tenths);
-    onTimeSlider(tenths);
-    m_savedText[Time] = controlText(Time);
+    m_display->slider(TimeSlider).SetValue(1, tenths);
+    m_display->onTimeSlider(tenths);
+    m_savedText[Time] = m_display->controlText(Time);
     m_capture->SendRecordTime(CaptureTag::TimeSet);
 }
 
 void CViewOscillo::checkResolution()
 {
-    const std::string text = controlText(Resolution);
+    const std::string text = m_display->controlText(Resolution);
     const ValueCheck c = CheckResolutionText(text);
     if (!c.accepted()) {
         rangeError(Resolution, trv("HORIZONAL/RES. setting is out of range.\nSetting range is 1 through 204"),
@@ -143,15 +144,16 @@ void CViewOscillo::checkResolution()
     if (text == m_savedText[Resolution])
         return;
     const auto r = static_cast<plat::LONG>(c.value);
-    slider(ResolutionSlider).SetValue(1, r);
-    onResolutionSlider(r);
-    m_savedText[Resolution] = controlText(Resolution);
+    m_display->slider(ResolutionSlider).SetValue(1, r);
+    m_display->onResolutionSlider(r);
+    m_savedText[Resolution] = m_display->controlText(Resolution);
     m_capture->SendRecordResolution(CaptureTag::ResolutionSet);
 }
 
 void CViewOscillo::checkPosition()
 {
-    const ValueCheck c = CheckPositionText(controlText(HorizontalPosition), timePerDivision(), m_zoom, scopeWidth());
+    const ValueCheck c = CheckPositionText(m_display->controlText(HorizontalPosition), m_display->timePerDivision(),
+                                           m_display->zoom(), m_display->scopeWidth());
     if (c.error == ValueCheck::Unchecked)
         return;
     if (!c.accepted()) {
@@ -162,48 +164,39 @@ void CViewOscillo::checkPosition()
         return;
     }
     const auto pixel = static_cast<plat::LONG>(std::clamp<std::int64_t>(c.pixel, 0, INT32_MAX));
-    slider(PositionScroll).SetValue(1, pixel);
-    onScroll(pixel);
-    setEditValue(HorizontalPosition, OneDecimal(c.value), c.value);
+    m_display->slider(PositionScroll).SetValue(1, pixel);
+    m_display->onScroll(pixel);
+    m_display->setEditValue(HorizontalPosition, OneDecimal(c.value), c.value);
 }
 
 void CViewOscillo::checkCursor(int id)
 {
-    const ValueCheck c = CheckCursorText(controlText(id), timePerDivision());
+    const ValueCheck c = CheckCursorText(m_display->controlText(id), m_display->timePerDivision());
     if (!c.accepted()) {
         rangeError(id,
                    trv("AB cursor setting is out of range.\nSetting range is from 0.0 through %1").arg(fixed1(c.high)),
                    trv("Range Error"));
         return;
     }
-    const int cursor = id == CursorA ? 9 : 10;
-    (cursor == 9 ? m_timeA : m_timeB) = c.value;
-    slider(TimeCursorSlider).SetValue(cursor, static_cast<plat::LONG>(TimeCursorValue(c.value)));
-    setEditValue(id, model::FormatFixed(c.value, 1), c.value);
-    const double difference =
-        model::ParseLeadingDouble(controlText(CursorB)) - model::ParseLeadingDouble(controlText(CursorA));
-    setEditValue(CursorAB, model::FormatFixed(difference, 1), difference);
-    syncGuideLine(TimeCursorSlider, cursor);
-    scope().Redraw(plat::TRUE);
+    m_display->setTimeCursor(id == CursorA ? 9 : 10, c.value);
 }
 
 void CViewOscillo::checkTriggerPosition()
 {
-    const std::string text = controlText(TriggerPosition);
+    const std::string text = m_display->controlText(TriggerPosition);
     if (text == m_savedText[TriggerPosition])
         return;
     const double v = TriggerPositionFromText(text);
-    m_triggerPosition = v;
-    setEditValue(TriggerPosition, OneDecimal(v), v);
-    m_savedText[TriggerPosition] = controlText(TriggerPosition);
-    placeTriggerCursor(m_scrollValue, static_cast<std::int64_t>(scopeWidth()) * m_zoom);
+    m_display->setTriggerPosition(v);
+    m_savedText[TriggerPosition] = m_display->controlText(TriggerPosition);
+    m_display->showTriggerPosition();
     m_capture->SendTriggerPosition(CaptureTag::PositionSet);
 }
 
 void CViewOscillo::checkLevel()
 {
-    std::string text = NormaliseLevelText(controlText(Level));
-    setControlText(Level, text);
+    std::string text = NormaliseLevelText(m_display->controlText(Level));
+    m_display->setControlText(Level, text);
     if (text == m_savedText[Level])
         return;
     m_savedText[Level] = text;
@@ -212,19 +205,19 @@ void CViewOscillo::checkLevel()
         return;
     if (const auto& record = channel(ch).record) {
         text = FitLevelText(text, {record->IsBoolean() != 0, record->GetDecimals()});
-        setEditValue(Level, text, model::ParseLeadingDouble(text));
+        m_display->setEditValue(Level, text, model::ParseLeadingDouble(text));
         m_savedText[Level] = text;
     }
     placeLevelCursor(ch);
-    if (QApplication::focusWidget() != edit(Level))
+    if (QApplication::focusWidget() != m_display->edit(Level))
         m_capture->SendTriggerLevel(CaptureTag::Level1 + ch - 1);
 }
 
 void CViewOscillo::checkChannelPosition(int ch)
 {
-    const double v = ChannelPositionFromText(controlText(ZeroPosition1 + ch - 1));
+    const double v = ChannelPositionFromText(m_display->controlText(ZeroPosition1 + ch - 1));
     const std::int64_t value = ZeroCursorValue(v);
-    slider(ZeroSlider).SetValue(ch, static_cast<plat::LONG>(value));
+    m_display->slider(ZeroSlider).SetValue(ch, static_cast<plat::LONG>(value));
     onZeroCursor(ch, value);
 }
 
@@ -232,10 +225,10 @@ void CViewOscillo::checkChannelPosition(int ch)
 
 void CViewOscillo::onTriggerSource(int ch)
 {
-    checkOnly(Trigger1, Trigger1 + 3, Trigger1 + ch - 1);
+    m_display->checkOnly(Trigger1, Trigger1 + 3, Trigger1 + ch - 1);
     m_capture->SendTriggerChannel(CaptureTag::TriggerSet);
     const auto& record = channel(ch).record;
-    setControlText(UnitLabel, record ? record->m_unit : std::string());
+    m_display->setControlText(UnitLabel, record ? record->m_unit : std::string());
     placeLevelCursor(ch);
     m_capture->UpdateCaptureControls();
     m_commands.refresh();
@@ -243,20 +236,19 @@ void CViewOscillo::onTriggerSource(int ch)
 
 void CViewOscillo::onSlope(int id)
 {
-    m_slopeChanged = isChecked(EdgeDown) || isChecked(EdgeUp);
-    setChecked(EdgeDown, false);
-    setChecked(EdgeUp, false);
+    m_display->setChecked(EdgeDown, false);
+    m_display->setChecked(EdgeUp, false);
     m_capture->MarkPending(CaptureTag::Edge);
     // The value comes from the pressed button: both are unchecked while the command is built.
     if (CaptureState() == CapturePhase::Idle)
         m_capture->SendTriggerEdge(CaptureTag::Edge, id == EdgeDown);
-    setChecked(id, true);
+    m_display->setChecked(id, true);
     m_commands.refresh();
 }
 
 void CViewOscillo::onMode(int id)
 {
-    checkOnly(Cont, Auto, id);
+    m_display->checkOnly(Cont, Auto, id);
     m_commands.refresh();
 }
 
@@ -265,15 +257,15 @@ void CViewOscillo::onMode(int id)
 std::string CViewOscillo::SettingsSummary()
 {
     SettingsSummaryFields f;
-    f.time = controlText(Time);
-    f.resolution = controlText(Resolution);
-    f.triggerPosition = controlText(TriggerPosition);
-    f.triggerLevel = controlText(Level);
+    f.time = m_display->controlText(Time);
+    f.resolution = m_display->controlText(Resolution);
+    f.triggerPosition = m_display->controlText(TriggerPosition);
+    f.triggerLevel = m_display->controlText(Level);
     for (int ch = 1; ch <= 4; ++ch)
-        f.sources[static_cast<std::size_t>(ch - 1)] = controlText(Source1 + ch - 1);
+        f.sources[static_cast<std::size_t>(ch - 1)] = m_display->controlText(Source1 + ch - 1);
     f.triggerChannel = m_capture->TriggerChannel();
-    f.slopeDown = isChecked(EdgeDown);
-    const int mode = checkedAmong(Cont, Auto);
+    f.slopeDown = m_display->isChecked(EdgeDown);
+    const int mode = m_display->checkedAmong(Cont, Auto);
     f.mode = mode == Cont   ? CaptureMode::Cont
              : mode == Sing ? CaptureMode::Sing
              : mode == Auto ? CaptureMode::Auto
@@ -302,20 +294,20 @@ void CViewOscillo::onRestoreRecord(unsigned id)
     m_checkedRecord = index;
     const ViewRecordRestore r = ParseViewRecord(recordText(index).toStdString());
     if (r.time) {
-        setControlText(Time, *r.time);
+        m_display->setControlText(Time, *r.time);
         checkTime();
     }
     if (r.resolution) {
-        setControlText(Resolution, *r.resolution);
+        m_display->setControlText(Resolution, *r.resolution);
         checkResolution();
     }
     for (int ch = 1; ch <= 4; ++ch) {
-        setChecked(Trigger1 + ch - 1, false);
+        m_display->setChecked(Trigger1 + ch - 1, false);
         const ViewRecordRestore::Channel& c = r.channels[static_cast<std::size_t>(ch - 1)];
         if (c.present) {
             if (c.trigger)
-                setChecked(Trigger1 + ch - 1, true);
-            QComboBox* box = combo(Source1 + ch - 1);
+                m_display->setChecked(Trigger1 + ch - 1, true);
+            QComboBox* box = m_display->combo(Source1 + ch - 1);
             const int found = box ? box->findText(QString::fromStdString(c.source), Qt::MatchFixedString) : -1;
             if (found < 0)
                 continue;
@@ -328,22 +320,21 @@ void CViewOscillo::onRestoreRecord(unsigned id)
         RefreshChannel(ch, false, true);
     if (r.triggerPosition) {
         const double v = model::ParseLeadingDouble(*r.triggerPosition);
-        setEditValue(TriggerPosition, OneDecimal(v), v);
-        m_triggerPosition = v;
+        m_display->setTriggerPosition(v);
         m_savedText[TriggerPosition].clear();
         checkTriggerPosition();
     }
     if (r.triggerLevel) {
-        setControlText(Level, *r.triggerLevel);
+        m_display->setControlText(Level, *r.triggerLevel);
         m_savedText[Level].clear();
         checkLevel();
     }
     for (int b = EdgeDown; b <= Auto; ++b)
-        setChecked(b, false);
+        m_display->setChecked(b, false);
     if (r.slopeDown)
-        setChecked(*r.slopeDown ? EdgeDown : EdgeUp, true);
+        m_display->setChecked(*r.slopeDown ? EdgeDown : EdgeUp, true);
     if (r.mode != CaptureMode::None)
-        setChecked(r.mode == CaptureMode::Cont ? Cont : r.mode == CaptureMode::Sing ? Sing : Auto, true);
+        m_display->setChecked(r.mode == CaptureMode::Cont ? Cont : r.mode == CaptureMode::Sing ? Sing : Auto, true);
     m_capture->UpdateCaptureControls();
     m_commands.refresh();
 }
@@ -354,43 +345,38 @@ void CViewOscillo::onSaveBitmap()
 {
     PanelValues v;
     v.date = PanelDateNow();
-    v.cursorA = controlText(CursorA);
-    v.cursorB = controlText(CursorB);
-    v.cursorAB = controlText(CursorAB);
-    v.readoutA = controlText(ReadoutA);
-    v.readoutB = controlText(ReadoutA + 1);
-    v.readoutAB = controlText(ReadoutA + 2);
-    const int selected = checkedAmong(Select1, Select1 + 3);
+    v.cursorA = m_display->controlText(CursorA);
+    v.cursorB = m_display->controlText(CursorB);
+    v.cursorAB = m_display->controlText(CursorAB);
+    v.readoutA = m_display->controlText(ReadoutA);
+    v.readoutB = m_display->controlText(ReadoutA + 1);
+    v.readoutAB = m_display->controlText(ReadoutA + 2);
+    const int selected = m_display->checkedAmong(Select1, Select1 + 3);
     v.activeChannel = selected ? selected - Select1 + 1 : 0;
-    v.triggerPosition = controlText(TriggerPosition);
-    v.triggerLevel = controlText(Level);
-    v.unit = controlText(UnitLabel);
+    v.triggerPosition = m_display->controlText(TriggerPosition);
+    v.triggerLevel = m_display->controlText(Level);
+    v.unit = m_display->controlText(UnitLabel);
     // The sources of the capture on display, kept when it was started.
     v.sources = m_capture->SourcesAtRun();
     v.triggerChannel = m_capture->TriggerChannel();
-    if (isChecked(EdgeDown))
+    if (m_display->isChecked(EdgeDown))
         v.slopeDown = true;
-    else if (isChecked(EdgeUp))
+    else if (m_display->isChecked(EdgeUp))
         v.slopeDown = false;
-    const int mode = checkedAmong(Cont, Auto);
+    const int mode = m_display->checkedAmong(Cont, Auto);
     v.mode = mode == Cont   ? CaptureMode::Cont
              : mode == Sing ? CaptureMode::Sing
              : mode == Auto ? CaptureMode::Auto
                             : CaptureMode::None;
     for (int ch = 1; ch <= 4; ++ch) {
-        v.positions[static_cast<std::size_t>(ch - 1)] = controlText(ZeroPosition1 + ch - 1);
-        v.scales[static_cast<std::size_t>(ch - 1)] = controlText(Scale1 + ch - 1);
+        v.positions[static_cast<std::size_t>(ch - 1)] = m_display->controlText(ZeroPosition1 + ch - 1);
+        v.scales[static_cast<std::size_t>(ch - 1)] = m_display->controlText(Scale1 + ch - 1);
     }
-    v.time = controlText(Time);
-    v.resolution = controlText(Resolution);
+    v.time = m_display->controlText(Time);
+    v.resolution = m_display->controlText(Resolution);
     RunSaveBitmap(model::GetMainWindow(), v, [this](const std::string& path, std::intptr_t panel) {
-        return static_cast<long>(scope().SaveBitmapFile(path.c_str(), 641, 641, panel));
+        return static_cast<long>(m_display->scope().SaveBitmapFile(path.c_str(), 641, 641, panel));
     });
-}
-
-void CViewOscillo::onSaveCsv()
-{
-    RunSaveCsv(model::GetMainWindow(), store().m_lastCaptureReply);
 }
 
 } // namespace talverin

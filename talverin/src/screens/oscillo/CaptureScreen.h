@@ -1,7 +1,7 @@
-// What the oscilloscope capture needs of its screen (dialog 130): the controls it reads and sets
-// by id, the calls it makes on the sliders and the scope, and the screen's own rules for channels,
-// range checks and the View record, which the capture triggers but the screen owns. The
-// oscilloscope screen implements it on its widgets; tests implement it on plain values.
+// What the oscilloscope capture needs around it (dialog 130): the form's controls it reads and
+// sets by id, its sliders and its scope (CaptureControls, which the screen's display serves), and
+// the screen's own rules for channels, range checks and the View record, which the capture
+// triggers but the screen owns (CaptureScreen). Tests implement both on plain values.
 #pragma once
 
 #include <platform/types.h>
@@ -37,9 +37,9 @@ inline constexpr int Stop = 1264;
 // What a capture is doing, for the status pane.
 enum class CaptureActivity { None, WaitingForTrigger, ReadingData };
 
-class CaptureScreen {
+class CaptureControls {
 public:
-    virtual ~CaptureScreen() = default;
+    virtual ~CaptureControls() = default;
 
     // ---- Controls by id ----
     // The text of an edit or combo box as shown.
@@ -54,19 +54,26 @@ public:
     virtual void enableControl(int id, bool enabled) = 0;
     // The edit's modified mark (a change typed here that the driver has not confirmed).
     virtual void setModified(int id, bool modified) = 0;
+    // When the control with the focus is gone or disabled, the focus goes to the scope.
+    virtual void FocusScopeIfLost() = 0;
 
-    // ---- Sliders (1033, 1036, 1128, 1129) ----
+    // ---- Sliders (ResolutionSlider, TimeSlider, PositionSlider, LevelSlider) ----
     virtual plat::LONG sliderValue(int slider, plat::LONG cursor) = 0;
     virtual void setSliderValue(int slider, plat::LONG cursor, plat::LONG value) = 0;
     virtual void showSliderCursor(int slider, plat::LONG cursor, plat::LONG mode) = 0;
     virtual void enableSlider(int slider, bool enabled) = 0;
 
-    // ---- The scope (1003) ----
+    // ---- The scope (Scope) ----
     virtual void scopeLockPaint(bool locked) = 0;
     virtual void scopeSetZoom(int channel, float zoom) = 0;
     virtual void scopeDrawMode(plat::LONG mode) = 0;
     // UpdateOscilloData without a data pointer: the scope reads the data store's rows.
     virtual void scopeUpdateData(plat::LONG count, plat::LONG recordLength, plat::LONG resolution) = 0;
+};
+
+class CaptureScreen {
+public:
+    virtual ~CaptureScreen() = default;
 
     // ---- The screen's rules ----
     // The text that names the current settings (the View record's entries).
@@ -88,8 +95,6 @@ public:
     virtual void ReapplyChannelScale(int channel) = 0;
     // Every channel's controls enabled or disabled for the capture state.
     virtual void RefreshChannels() = 0;
-    // When the control with the focus is gone or disabled, the focus goes to the scope.
-    virtual void FocusScopeIfLost() = 0;
     // The status pane says what the capture is doing (`percent` of the data read so far).
     virtual void ShowCaptureActivity(CaptureActivity activity, int percent) = 0;
 };

@@ -24,9 +24,9 @@ constexpr unsigned kFetchProgressPeriod = 200; // ms
 
 } // namespace
 
-OscilloCapture::OscilloCapture(CaptureScreen& screen, DriverQueue& port, CaptureTimers& timers, model::CDataFile& store,
-                               plat::HWND window)
-    : m_screen(screen), m_port(port), m_timers(timers), m_store(store), m_window(window)
+OscilloCapture::OscilloCapture(CaptureControls& controls, CaptureScreen& screen, DriverQueue& port,
+                               CaptureTimers& timers, model::CDataFile& store, plat::HWND window)
+    : m_controls(controls), m_screen(screen), m_port(port), m_timers(timers), m_store(store), m_window(window)
 {
 }
 
@@ -44,14 +44,14 @@ void OscilloCapture::MarkPending(int tag)
 int OscilloCapture::TriggerChannel() const
 {
     for (int channel = 1; channel <= 4; ++channel)
-        if (m_screen.isChecked(OscilloId::Trigger1 + channel - 1))
+        if (m_controls.isChecked(OscilloId::Trigger1 + channel - 1))
             return channel;
     return 0;
 }
 
 double OscilloCapture::editValue(int id) const
 {
-    return model::ParseLeadingDouble(m_screen.controlText(id));
+    return model::ParseLeadingDouble(m_controls.controlText(id));
 }
 
 bool OscilloCapture::queue(const CaptureCommand& command, int tag, bool sourceSet)
@@ -83,7 +83,7 @@ bool OscilloCapture::SendTriggerStop(int tag, bool pause)
 
 bool OscilloCapture::SendTriggerStart(int tag)
 {
-    m_autoFlag = m_screen.isChecked(OscilloId::Auto) ? 1 : 0;
+    m_autoFlag = m_controls.isChecked(OscilloId::Auto) ? 1 : 0;
     return queue(TriggerStartCommand(m_autoFlag != 0), tag);
 }
 
@@ -91,10 +91,10 @@ bool OscilloCapture::SendChannelSource(int channel, int tag)
 {
     if (ChannelLetter(channel) == '\0')
         return false;
-    const std::string source = m_screen.controlText(OscilloId::Source1 + channel - 1);
+    const std::string source = m_controls.controlText(OscilloId::Source1 + channel - 1);
     // A channel without source cannot be the trigger.
     if (source.empty())
-        m_screen.enableControl(OscilloId::Trigger1 + channel - 1, false);
+        m_controls.enableControl(OscilloId::Trigger1 + channel - 1, false);
     return queue(ChannelSourceSetCommand(channel, source), tag, true);
 }
 
@@ -122,7 +122,7 @@ bool OscilloCapture::QueryTriggerChannel(int tag)
 
 std::optional<CaptureCommand> OscilloCapture::levelCommand(int channel) const
 {
-    return TriggerLevelSetCommand(channel, m_screen.controlText(OscilloId::Level));
+    return TriggerLevelSetCommand(channel, m_controls.controlText(OscilloId::Level));
 }
 
 bool OscilloCapture::SendTriggerLevel(int tag)
@@ -170,7 +170,7 @@ bool OscilloCapture::QueryRecordResolution(int tag)
 
 bool OscilloCapture::SendTriggerEdge(int tag, std::optional<bool> down)
 {
-    return queue(TriggerEdgeSetCommand(down.value_or(m_screen.isChecked(OscilloId::EdgeDown))), tag);
+    return queue(TriggerEdgeSetCommand(down.value_or(m_controls.isChecked(OscilloId::EdgeDown))), tag);
 }
 
 bool OscilloCapture::QueryTriggerEdge(int tag)
@@ -277,25 +277,25 @@ void OscilloCapture::UpdateCaptureControls()
     const CapturePhase state = m_captureState;
     bool anySource = false;
     for (int i = 0; i < 4; ++i)
-        anySource = anySource || m_screen.comboSelection(Source1 + i) > 0;
-    const bool edge = m_screen.isChecked(EdgeDown) || m_screen.isChecked(EdgeUp);
-    const bool mode = m_screen.isChecked(Cont) || m_screen.isChecked(Sing) || m_screen.isChecked(Auto);
+        anySource = anySource || m_controls.comboSelection(Source1 + i) > 0;
+    const bool edge = m_controls.isChecked(EdgeDown) || m_controls.isChecked(EdgeUp);
+    const bool mode = m_controls.isChecked(Cont) || m_controls.isChecked(Sing) || m_controls.isChecked(Auto);
     const bool ready =
         m_synchronised == 1 && m_port.isConnected() && state != CapturePhase::NotConnected && anySource && edge && mode;
-    m_screen.enableControl(Run, ready && state == CapturePhase::Idle);
-    m_screen.enableControl(Stop, state == CapturePhase::Capturing);
+    m_controls.enableControl(Run, ready && state == CapturePhase::Idle);
+    m_controls.enableControl(Stop, state == CapturePhase::Capturing);
 
     const bool editable =
         state == CapturePhase::Initial || state == CapturePhase::Idle || state == CapturePhase::NotConnected;
     for (const int id :
          {TimeSlider, Time, ResolutionSlider, Resolution, EdgeDown, EdgeUp, Cont, Sing, Auto, TriggerPosition})
-        m_screen.enableControl(id, editable);
-    m_screen.enableSlider(TimeSlider, editable);
-    m_screen.enableSlider(ResolutionSlider, editable);
-    m_screen.showSliderCursor(PositionSlider, 13, editable ? -9 : -2);
-    m_screen.showSliderCursor(LevelSlider, 14, editable && TriggerChannel() != 0 ? -9 : -2);
+        m_controls.enableControl(id, editable);
+    m_controls.enableSlider(TimeSlider, editable);
+    m_controls.enableSlider(ResolutionSlider, editable);
+    m_controls.showSliderCursor(PositionSlider, 13, editable ? -9 : -2);
+    m_controls.showSliderCursor(LevelSlider, 14, editable && TriggerChannel() != 0 ? -9 : -2);
     m_screen.RefreshChannels();
-    m_screen.FocusScopeIfLost();
+    m_controls.FocusScopeIfLost();
     publishActivity();
 }
 

@@ -36,8 +36,10 @@ namespace talverin {
 
 class DriverQueue;
 struct Completion;
+class CaptureControls;
 class CaptureScreen;
 class CaptureTimers;
+struct SettingReplyLine;
 
 // A tag's last-set slot: prepared but not queued (for the source sets: not yet answered), queued;
 // 0 = answered without error; anything else the result it failed with.
@@ -46,9 +48,10 @@ inline constexpr std::uint32_t kSlotQueued = 0x20000001;
 
 class OscilloCapture {
 public:
-    // `window` is the screen's handle: the queue's completions and the timers go to it.
-    OscilloCapture(CaptureScreen& screen, DriverQueue& port, CaptureTimers& timers, model::CDataFile& store,
-                   plat::HWND window);
+    // `controls` are the form's, `screen` the screen's rules; `window` is the screen's handle: the
+    // queue's completions and the timers go to it.
+    OscilloCapture(CaptureControls& controls, CaptureScreen& screen, DriverQueue& port, CaptureTimers& timers,
+                   model::CDataFile& store, plat::HWND window);
 
     // ---- Entry points ----
     void OnRun();
@@ -143,6 +146,17 @@ private:
     void onStatusReply(const std::string& reply, const std::function<void()>& remove, const std::function<void()>& end);
     void onDataReply(const std::string& reply);
     void onSettingReply(std::int32_t id, int tag, const std::string* reply);
+    // ApplySettingReply's steps: one per kind of reply line (`tag` the command's), 0 or the
+    // result to report.
+    using SettingLineHandler = std::uint32_t (OscilloCapture::*)(const SettingReplyLine& line, int tag);
+    void applyLevelSetPrompt(std::int32_t commandId, int tag);
+    std::uint32_t applySourceLine(const SettingReplyLine& line, int tag);
+    std::uint32_t applyLevelLine(const SettingReplyLine& line, int tag);
+    std::uint32_t applyResolutionLine(const SettingReplyLine& line, int tag);
+    std::uint32_t applyTimeLine(const SettingReplyLine& line, int tag);
+    std::uint32_t applyTriggerLine(const SettingReplyLine& line, int tag);
+    std::uint32_t applyPositionLine(const SettingReplyLine& line, int tag);
+    std::uint32_t applyEdgeLine(const SettingReplyLine& line, int tag);
     void synchronise(plat::LPARAM how);
     // Adopts the current TIME and RES as the capture's (Run's and a followed capture's).
     void takeCaptureSettings();
@@ -158,6 +172,7 @@ private:
     void publishActivity();
     void onFetchProgress();
 
+    CaptureControls& m_controls;
     CaptureScreen& m_screen;
     DriverQueue& m_port;
     CaptureTimers& m_timers;

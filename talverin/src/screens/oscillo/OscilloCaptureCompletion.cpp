@@ -201,8 +201,8 @@ bool OscilloCapture::startStep(int tag, const std::string& reply, const std::fun
         // A driver still recording an earlier capture is not re-armed over it.
         if (IsNotRecording(status) || IsDataReady(status)) {
             for (int channel = 1; channel <= 4; ++channel) {
-                m_screen.scopeLockPaint(false);
-                m_screen.scopeSetZoom(channel, static_cast<float>(editValue(OscilloId::Scale1 + channel - 1)));
+                m_controls.scopeLockPaint(false);
+                m_controls.scopeSetZoom(channel, static_cast<float>(editValue(OscilloId::Scale1 + channel - 1)));
             }
             remove();
             armed = SendTriggerStart(Arm);
@@ -265,8 +265,8 @@ void OscilloCapture::onDataReply(const std::string& reply)
     ParseCaptureData(reply);
     if (m_captureState != CapturePhase::Capturing)
         return;
-    if (m_autoFlag != 0 || m_screen.isChecked(OscilloId::Cont)) {
-        if (!m_screen.isControlEnabled(OscilloId::Run))
+    if (m_autoFlag != 0 || m_controls.isChecked(OscilloId::Cont)) {
+        if (!m_controls.isControlEnabled(OscilloId::Run))
             m_timers.set(CaptureTimer::Restart, 10);
     } else {
         OnStop();
@@ -288,17 +288,17 @@ void OscilloCapture::onSettingReply(std::int32_t id, int tag, const std::string*
     if (m_captureState != CapturePhase::Idle) {
         const int trigger = TriggerChannel();
         if (trigger != 0 && (tag - 39 == trigger || tag - 43 == trigger) && tag <= 47)
-            m_screen.setModified(Level, false);
+            m_controls.setModified(Level, false);
         if (tag == CaptureTag::TimeSet)
-            m_screen.setModified(Time, false);
+            m_controls.setModified(Time, false);
         if (tag == CaptureTag::TimeQuery) {
             m_screen.RunRangeCheck(Time);
-            m_screen.setModified(Time, false);
+            m_controls.setModified(Time, false);
         }
         if (tag == CaptureTag::PositionSet)
-            m_screen.setModified(TriggerPosition, false);
+            m_controls.setModified(TriggerPosition, false);
         if (tag == CaptureTag::ResolutionQuery)
-            m_screen.setModified(Resolution, false);
+            m_controls.setModified(Resolution, false);
     }
     // The last command of a synchronisation answered: idle. Never in the middle of a capture.
     if (m_port.commandCount() == 1 && !inCapture()) {

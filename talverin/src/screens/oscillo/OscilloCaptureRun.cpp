@@ -55,12 +55,12 @@ void OscilloCapture::OnRun()
     takeCaptureSettings();
     // Cursor 2 marks the setting of the capture in progress.
     for (const int slider : {TimeSlider, ResolutionSlider}) {
-        m_screen.setSliderValue(slider, 2, m_screen.sliderValue(slider, 1));
-        m_screen.showSliderCursor(slider, 2, 5);
+        m_controls.setSliderValue(slider, 2, m_controls.sliderValue(slider, 1));
+        m_controls.showSliderCursor(slider, 2, 5);
     }
     const std::string summary = m_screen.SettingsSummary();
     for (int i = 0; i < 4; ++i)
-        m_sourcesAtRun[static_cast<std::size_t>(i)] = m_screen.controlText(Source1 + i);
+        m_sourcesAtRun[static_cast<std::size_t>(i)] = m_controls.controlText(Source1 + i);
     m_screen.AddViewRecord(summary);
     setState(CapturePhase::Starting);
     UpdateCaptureControls();
@@ -86,7 +86,7 @@ void OscilloCapture::OnRun()
         model::SharedLock lock(m_store.GetOscilloMutex());
         m_store.m_oscillo.ClearSamples();
     }
-    m_screen.scopeUpdateData(m_sampleCount, m_store.m_oscillo.m_captureInfo.m_length, m_sampleCount);
+    m_controls.scopeUpdateData(m_sampleCount, m_store.m_oscillo.m_captureInfo.m_length, m_sampleCount);
     if (!m_rateSwitched)
         beginStartSequence();
 }
@@ -183,7 +183,7 @@ void OscilloCapture::FinishCapture()
     setState(CapturePhase::Idle);
     UpdateCaptureControls();
     for (const int slider : {OscilloId::TimeSlider, OscilloId::ResolutionSlider})
-        m_screen.showSliderCursor(slider, 2, 5);
+        m_controls.showSliderCursor(slider, 2, 5);
     // A disconnect asked for by a failed start goes out once the line is back at its own speed.
     if (m_disconnectAfterEnd) {
         m_disconnectAfterEnd = false;

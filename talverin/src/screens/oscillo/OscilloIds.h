@@ -28,6 +28,21 @@ inline constexpr int GroupVertical = 1214;
 inline constexpr int GroupHorizontal = 1215;
 inline constexpr int GroupCursor = 1216;
 inline constexpr int GroupTrigger = 1217;
+inline constexpr int ResolutionLabel = 1241; // "RES.", "TIME(ms)" and "POS." of the HORIZONAL group
+inline constexpr int TimeLabel = 1242;
+inline constexpr int PositionLabel = 1243;
+
+// Every slider of the form, with the way its thumbs point (the slider's Arrow: 32 down, 16 up,
+// 64 right, 128 left, 255 a plain rectangle): the four around the scope point at it.
+struct SliderLook {
+    int id;
+    int arrow;
+};
+inline constexpr SliderLook Sliders[] = {
+    {TimeCursorSlider, 32},  {ZeroSlider, 64},        {PositionSlider, 16},    {LevelSlider, 128},
+    {PositionScroll, 255},   {TimeSlider, 255},       {ResolutionSlider, 255}, {ScaleSlider1, 255},
+    {ScaleSlider1 + 1, 255}, {ScaleSlider1 + 2, 255}, {ScaleSlider1 + 3, 255},
+};
 } // namespace OscilloId
 
 namespace OscilloCommand {

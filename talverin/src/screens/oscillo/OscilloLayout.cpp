@@ -1,15 +1,16 @@
 #include "screens/oscillo/OscilloLayout.h"
 
+#include "screens/oscillo/OscilloIds.h"
+
 #include <algorithm>
 
 namespace talverin {
 
+using namespace OscilloId;
+
 namespace {
 
-constexpr int kScope = 1003;
-constexpr int kZoomLabel = 1047;
-constexpr int kZoomFirst = 1101;
-constexpr int kZoomLast = 1105;
+constexpr int kZoomLast = Zoom1 + 4;
 
 bool isIn(int id, std::initializer_list<int> ids)
 {
@@ -26,7 +27,8 @@ int SnapScopeSize(int size)
 
 std::vector<LayoutItem> OrderLayoutList(std::vector<LayoutItem> list)
 {
-    for (int id : {kZoomLabel, 1101, 1102, 1103, 1104, 1105, 1126, 1127, 1128, 1129, kScope}) {
+    for (int id : {ZoomLabel, Zoom1, Zoom1 + 1, Zoom1 + 2, Zoom1 + 3, Zoom1 + 4, TimeCursorSlider, ZeroSlider,
+                   PositionSlider, LevelSlider, Scope}) {
         auto it = std::find_if(list.begin(), list.end(), [id](const LayoutItem& i) { return i.id == id; });
         if (it != list.end())
             std::rotate(list.begin(), it, it + 1);
@@ -37,7 +39,7 @@ std::vector<LayoutItem> OrderLayoutList(std::vector<LayoutItem> list)
 LayoutResult LayOutScreen(const std::vector<LayoutItem>& list, QPoint origin, QSize client)
 {
     LayoutResult result;
-    auto scopeRecord = std::find_if(list.begin(), list.end(), [](const LayoutItem& i) { return i.id == kScope; });
+    auto scopeRecord = std::find_if(list.begin(), list.end(), [](const LayoutItem& i) { return i.id == Scope; });
     if (scopeRecord == list.end())
         return result;
     const QRect initial = scopeRecord->rect;
@@ -60,29 +62,29 @@ LayoutResult LayOutScreen(const std::vector<LayoutItem>& list, QPoint origin, QS
     for (const LayoutItem& item : list) {
         const QRect r = item.rect;
         QRect placed;
-        if (item.id == kScope) {
+        if (item.id == Scope) {
             placed = result.scope;
-        } else if (isIn(item.id, {1033, 1036, 1038, 1215})) {
+        } else if (isIn(item.id, {ResolutionSlider, TimeSlider, PositionScroll, GroupHorizontal})) {
             placed = QRect(r.left(), r.top() + dy, r.width() + dx, r.height());
-        } else if (isIn(item.id, {1034, 1037, 1039})) {
+        } else if (isIn(item.id, {Resolution, Time, HorizontalPosition})) {
             placed = r.translated(dx, dy);
-        } else if (item.id == kZoomLabel) {
+        } else if (item.id == ZoomLabel) {
             placed = firstZoomButton.isNull()
                          ? r.translated(dx, 0)
                          : QRect(QPoint(firstZoomButton.left() - r.width(), firstZoomButton.top()), r.size());
-        } else if (item.id >= kZoomFirst && item.id <= kZoomLast) {
+        } else if (item.id >= Zoom1 && item.id <= kZoomLast) {
             placed = QRect(QPoint(right - r.width() * (kZoomLast + 1 - item.id), bottom + 18), r.size());
-            if (item.id == kZoomFirst)
+            if (item.id == Zoom1)
                 firstZoomButton = placed;
-        } else if (item.id == 1126) {
+        } else if (item.id == TimeCursorSlider) {
             placed = QRect(left - 6, top - 12, width + 12, 12);
-        } else if (item.id == 1127) {
+        } else if (item.id == ZeroSlider) {
             placed = QRect(left - 12, top - 6, 12, height + 12);
-        } else if (item.id == 1128) {
+        } else if (item.id == PositionSlider) {
             placed = QRect(left - 6, bottom, width + 12, 12);
-        } else if (item.id == 1129) {
+        } else if (item.id == LevelSlider) {
             placed = QRect(right, top - 6, 12, height + 12);
-        } else if (isIn(item.id, {1241, 1242, 1243})) {
+        } else if (isIn(item.id, {ResolutionLabel, TimeLabel, PositionLabel})) {
             placed = r.translated(0, dy);
         } else {
             placed = r.translated(dx, 0);

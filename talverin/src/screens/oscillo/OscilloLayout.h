@@ -21,9 +21,10 @@ struct LayoutItem {
 // size + 1 - size % 20, for a size of at least 1 (anything smaller counts as 1).
 int SnapScopeSize(int size);
 
-// The list as the layout walks it: the records of 1047, 1101-1105, 1126-1129 and 1003 moved to the
-// head in that order, each in front of the last, so that the scope comes first, then the sliders
-// and the zoom buttons, and the ZOOM label after button 1101.
+// The list as the layout walks it: the records of ZoomLabel, Zoom1 to Zoom1 + 4, the four sliders
+// around the scope (TimeCursorSlider, ZeroSlider, PositionSlider, LevelSlider) and Scope moved to
+// the head in that order, each in front of the last, so that the scope comes first, then the
+// sliders and the zoom buttons, and the ZOOM label after the first zoom button.
 std::vector<LayoutItem> OrderLayoutList(std::vector<LayoutItem> list);
 
 struct LayoutResult {
@@ -34,8 +35,7 @@ struct LayoutResult {
     std::vector<LayoutItem> placed; // the list's order, new rectangles
 };
 
-// Places every record for a client of `client` size, `origin` being the form's corner (marker
-// 1225). The scope never shrinks below its size in the form: a smaller client scrolls instead.
+// Places every record for a client of `client` size, `origin` being the form's corner (Marker). The scope never shrinks below its size in the form: a smaller client scrolls instead.
 LayoutResult LayOutScreen(const std::vector<LayoutItem>& list, QPoint origin, QSize client);
 
 } // namespace talverin

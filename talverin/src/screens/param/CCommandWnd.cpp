@@ -18,7 +18,7 @@ CCommandWnd::CCommandWnd(model::CDataFile& store, CommandWndHost host, QWidget* 
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_store(store), m_host(std::move(host)),
       m_traffic(store, ParamWindowKind::CommandWindow,
-                ParamTrafficHost{[this](model::CZRParamClass* node) { SetDataChange(node); }, {}})
+                ParamTrafficHost{[this](model::CZRParamClass* node) { SetDataChange(node); }, {}, this})
 {
     setObjectName(QString::number(IDD));
     setWindowTitle(tr("Command Window"));

@@ -32,7 +32,8 @@ CViewParam::CViewParam(model::CDataFile& store, ParamScreenHost host, QWidget* p
                                  [this] {
                                      if (m_host.markDocumentModified)
                                          m_host.markDocumentModified();
-                                 }})
+                                 },
+                                 this})
 {
     m_traffic.SetWindow(GetSafeHwnd());
     m_sinks = m_traffic.MakeSinkMap(

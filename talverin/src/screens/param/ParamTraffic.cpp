@@ -86,10 +86,10 @@ void ParamTraffic::OnItemSelect(model::CZRParamClass* node)
         }
     }
     if (!ShowsCommandError(status, m_kind)) {
-        SetStatusText(nullptr, static_cast<const char*>(nullptr));
+        ShowIdleStatus(m_host.statusWindow);
         return;
     }
-    SetStatusText(nullptr, CommandErrorText(name, status));
+    SetStatusError(m_host.statusWindow, CommandErrorText(name, status));
     // A value the driver does not hold differs from it: the document has something to keep.
     if (m_kind == ParamWindowKind::Screen && transferable && m_host.markDocumentModified)
         m_host.markDocumentModified();

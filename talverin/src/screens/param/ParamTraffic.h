@@ -20,6 +20,8 @@
 #include <span>
 #include <string>
 
+class QWidget;
+
 namespace ctl {
 struct HelpInfo;
 }
@@ -31,6 +33,8 @@ struct ParamTrafficHost {
     std::function<void(model::CZRParamClass* node)> setDataChange;
     // Marks the document modified; null for a window that never does.
     std::function<void()> markDocumentModified;
+    // The window whose status texts these are.
+    QWidget* statusWindow = nullptr;
 };
 
 class ParamTraffic {
@@ -52,7 +56,8 @@ public:
     // Fired with the data mutex held: only stores the text (the screen trims it).
     void OnSetStrChange(const std::string& text, model::CZRParamData* record);
     void OnIsConnected(std::int32_t* connected);
-    // The status bar: the row's command error, or the idle text.
+    // The status bar: the row's command error, or the idle text (which leaves another window's
+    // failure shown).
     void OnItemSelect(model::CZRParamClass* node);
 
     // Binds the table's events of the control to the handlers above; CtrlHelp goes to `help`

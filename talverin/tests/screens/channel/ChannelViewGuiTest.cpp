@@ -299,3 +299,70 @@ TEST_F(ChannelViewFixture, TrafficAChainWriteRemovedFromTheQueueEndsNotWritten)
     plat::SendMessage(view->GetSafeHwnd(), talverin::WM_LOCK_STATE_CHANGED, 1, 0);
     EXPECT_EQ(q.texts(1), std::vector<std::string>{"CC3\r#2003"});
 }
+
+// Insert, delete and clear all change the store as the driver did: unmarked when it took the
+// command, marked to be written (known programs from the current one up) when it refused it or the
+// line is down. A channel the driver made is read from it.
+TEST_F(ChannelViewFixture, TrafficChannelCommandsAreMadeHereMarkedUnlessTheDriverTookThem)
+{
+    enum How { Offline, Refused, Taken };
+    struct Row {
+        plat::UINT command;
+        How how;
+        const char* sent;
+        int current;
+        const char* channels; // 4, 5, 6 and 255 as "<lines> r<read state> w<write state>"
+        const char* read;     // queued after the command
+    };
+    const Row rows[] = {
+        {CViewChannel::ID_DELETE_CHANNEL, Offline, "", 4, "MOV+5 r1 w1|- r0 w1|- r0 w1|- r0 w1", ""},
+        {CViewChannel::ID_DELETE_CHANNEL, Refused, "CD4\r#4004", 4, "MOV+5 r1 w1|- r0 w1|- r0 w1|- r0 w1", ""},
+        {CViewChannel::ID_DELETE_CHANNEL, Taken, "CD4\r#4004", 4, "MOV+5 r1 w0|- r0 w0|- r0 w0|- r0 w0", ""},
+        {CViewChannel::ID_INSERT_CHANNEL, Offline, "", 4, "- r0 w1|SPD10 r1 w1|MOV+5 r1 w1|- r0 w1", ""},
+        {CViewChannel::ID_INSERT_CHANNEL, Refused, "CI4\r#3004", 4, "- r0 w1|SPD10 r1 w1|MOV+5 r1 w1|- r0 w1", ""},
+        {CViewChannel::ID_INSERT_CHANNEL, Taken, "CI4\r#3004", 4, "- r-1 w0|SPD10 r1 w0|MOV+5 r1 w0|- r0 w0",
+         "TC4\r#4"},
+        {CViewChannel::ID_DELETE_ALL_CHANNELS, Offline, "", 0, "- r0 w1|- r0 w1|- r0 w1|- r0 w1", ""},
+        {CViewChannel::ID_DELETE_ALL_CHANNELS, Refused, "CC/AL\r#5000", 0, "- r0 w1|- r0 w1|- r0 w1|- r0 w1", ""},
+        {CViewChannel::ID_DELETE_ALL_CHANNELS, Taken, "CC/AL\r#5000", 0, "- r0 w0|- r0 w0|- r0 w0|- r0 w0", ""},
+    };
+    const auto channel = [this](int ch) {
+        const model::CChannelProgram* p = store.GetChannelProgram(ch);
+        std::string lines;
+        for (const auto& line : p->m_lines)
+            lines += line.text;
+        lines.erase(std::remove(lines.begin(), lines.end(), '\t'), lines.end());
+        return (lines.empty() ? "-" : lines) + " r" + std::to_string(p->m_lineCount) + " w" +
+               std::to_string(p->m_currentLine);
+    };
+    for (const Row& r : rows) {
+        talverin_test::FakeDriverQueue q;
+        talverin::ScopedDriverQueue use(q);
+        q.connected = r.how != Offline;
+        readAll();
+        setChannel(4, {"SPD\t10\t"});
+        setChannel(5, {"MOV\t+5\t"});
+        store.m_editChannel = 4;
+        view->ShowChannel(4, 0);
+        documentModified = false;
+        boxes.answer(plat::IDYES);
+        ASSERT_TRUE(view->Commands().execute(r.command));
+        ASSERT_EQ(q.texts(), r.sent[0] ? std::vector<std::string>{r.sent} : std::vector<std::string>{});
+        if (r.how != Offline) {
+            EXPECT_TRUE(view->IsBusy()) << r.sent;
+            q.cmds.front().state = r.how == Refused ? COMM_REPLY_PASSWORD_REQUIRED : 0;
+            plat::SendMessage(view->GetSafeHwnd(), WM_COMM_COMMAND, COMM_EVENT_COMPLETED, q.cmds.front().id);
+        }
+        EXPECT_EQ(channel(4) + "|" + channel(5) + "|" + channel(6) + "|" + channel(255), r.channels)
+            << r.command << " " << r.how;
+        EXPECT_EQ(view->CurrentChannel(), r.current);
+        EXPECT_TRUE(documentModified);
+        // The list waits (busy) for the read of a channel the driver made.
+        EXPECT_EQ(view->IsBusy(), r.read[0] != 0) << r.sent;
+        EXPECT_EQ(q.texts(1), r.read[0] ? std::vector<std::string>{r.read} : std::vector<std::string>{}) << r.sent;
+        if (r.read[0]) {
+            plat::SendMessage(view->GetSafeHwnd(), WM_COMM_COMMAND, COMM_EVENT_COMPLETED, q.cmds.back().id);
+            EXPECT_FALSE(view->IsBusy());
+        }
+    }
+}

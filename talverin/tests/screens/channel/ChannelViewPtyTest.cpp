@@ -1,7 +1,7 @@
 // The channel editor against the simulated KVX-100 on a pseudo-terminal: reads on entering and in
 // the background, a rejected write-back (resume, then drop), an emptied channel, a channel insert
-// with the channel-255 warning and one the driver refuses, a leave vetoed, and a read that times
-// out.
+// with the channel-255 warning and one the driver refuses, a leave vetoed, a read that times out,
+// the write chain of a connection, and the rejected-lines question of a save and a disconnection.
 #include "ChannelViewFixture.h"
 
 #include "common/AppMessages.h"
@@ -180,7 +180,7 @@ TEST_F(ChannelPty, WriteBackTellsItsProgress)
     std::vector<std::string> lines(40, "SPD500\t\t");
     setChannel(3, lines, 1);
     statusTexts.clear();
-    ASSERT_EQ(view->StartChannelWrite(3), 0);
+    ASSERT_EQ(view->Traffic().StartChannelWrite(3), 0);
     ASSERT_TRUE(idle());
     ASSERT_EQ(driver.channel(3).size(), 40u);
     ASSERT_GE(statusTexts.size(), 2u);
@@ -188,4 +188,96 @@ TEST_F(ChannelPty, WriteBackTellsItsProgress)
     for (std::size_t i = 1; i + 1 < statusTexts.size(); ++i)
         EXPECT_EQ(statusTexts[i].rfind("Writing channel 3: ", 0), 0u) << statusTexts[i];
     EXPECT_EQ(statusTexts.back(), "(idle)") << "the pane is given back when the write ends";
+}
+
+// A connection writes every channel not in step, one after the other, whichever screen is current:
+// a write the driver refused ends the chain, a rejected line does not; the unlock starts it again.
+TEST_F(ChannelPty, TheWriteChainGoesOnPastRejectedLinesAndStopsAtARefusal)
+{
+    setChannel(3, {"SPD\t10\t"}, 1);
+    setChannel(5, {"XYZ\t1\t"}, 1);
+    setChannel(7, {"MOV\t+5\t"}, 1);
+    driver.setLocked(true);
+    plat::SendMessage(view->GetSafeHwnd(), talverin::WM_COMM_STATE_CHANGED, 1, talverin::CommState::Connected);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(traffic(), "L CC3|");
+    const auto states = [this] {
+        std::string out;
+        for (const int ch : {3, 5, 7})
+            out += std::to_string(store.GetChannelProgram(ch)->m_currentLine) + " ";
+        return out;
+    };
+    EXPECT_EQ(states(), "-1 1 1 ");
+
+    driver.setLocked(false);
+    plat::SendMessage(view->GetSafeHwnd(), talverin::WM_LOCK_STATE_CHANGED, 1, 0);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(traffic(), "L CC3|L CH3|A SPD10|A |L CC5|L CH5|A XYZ1|A |L CC7|L CH7|A MOV+5|A |");
+    EXPECT_EQ(states(), "0 -1 0 ");
+    EXPECT_EQ(driver.channel(3), std::vector<std::string>{"SPD10"});
+    EXPECT_EQ(driver.channel(7), std::vector<std::string>{"MOV+5"});
+    EXPECT_EQ(boxes.count(), 0u) << "the screen is not current: nothing asks";
+}
+
+// A save and a disconnection write the current channel back first; a line the driver rejected
+// asks whether to stay: Yes keeps the marked lines and refuses, No drops them (read again later).
+// A print asks nothing and refuses. The same disconnection's next notice neither writes nor asks.
+TEST_F(ChannelPty, RejectedLinesAreAskedOnSaveAndOnDisconnection)
+{
+    ASSERT_TRUE(view->OnViewSwitch(true, 174));
+    ASSERT_TRUE(idle());
+    const auto writeBack = [this](int question) { return [this, question] { return view->WriteBack(question); }; };
+    const auto disconnect = [this] {
+        return static_cast<int>(plat::SendMessage(view->GetSafeHwnd(), talverin::WM_COMM_STATE_CHANGED, 0,
+                                                  talverin::DisconnectReason::Plain));
+    };
+    const std::vector<std::string> both{"SPD\t500\t", "XYZ\t10\t"};
+    const std::vector<std::string> kept{"SPD\t500\t"};
+    struct Row {
+        const char* what;
+        std::function<int()> action;
+        int answer; // 0: no box
+        int result;
+        std::vector<std::string> lines;
+        int readState;
+        int writeState;
+    };
+    const Row cases[] = {
+        {"print", writeBack(0), 0, -1, both, 2, -1},
+        {"save, Yes", writeBack(1), plat::IDYES, -1, both, 2, -1},
+        {"save, No", writeBack(1), plat::IDNO, 1, kept, -1, 0},
+        {"disconnect, No", disconnect, plat::IDNO, 1, kept, -1, 0},
+        {"disconnect, Yes", disconnect, plat::IDYES, 0, both, 2, -1},
+    };
+    for (const Row& r : cases) {
+        // A connection of its own: nothing asked yet. It reads a channel whose lines were dropped
+        // again, which the list says.
+        if (store.GetChannelProgram(0)->m_lineCount == -1)
+            boxes.answer(plat::IDOK);
+        plat::SendMessage(view->GetSafeHwnd(), talverin::WM_COMM_STATE_CHANGED, 1, talverin::CommState::Connected);
+        ASSERT_TRUE(idle());
+        setChannel(0, both, 1);
+        view->ShowChannel(0, 0);
+        traffic();
+        const std::size_t asked = boxes.count();
+        if (r.answer)
+            boxes.answer(r.answer);
+        EXPECT_EQ(r.action(), r.result) << r.what;
+        EXPECT_EQ(traffic(), "L CC0|L CH0|A SPD500|A XYZ10|A |") << r.what;
+        ASSERT_EQ(boxes.count() - asked, r.answer ? 1u : 0u) << r.what;
+        if (r.answer) {
+            EXPECT_EQ(boxes.last().caption, "Command setting error") << r.what;
+        }
+        std::vector<std::string> lines;
+        for (const auto& line : store.GetChannelProgram(0)->m_lines)
+            lines.push_back(line.text);
+        EXPECT_EQ(lines, r.lines) << r.what;
+        EXPECT_EQ(store.GetChannelProgram(0)->m_lineCount, r.readState) << r.what;
+        EXPECT_EQ(store.GetChannelProgram(0)->m_currentLine, r.writeState) << r.what;
+        EXPECT_EQ(rows(), r.writeState == -1 ? "SPD/500 XYZ/10! / " : "SPD/500 / ") << r.what;
+    }
+    const std::size_t asked = boxes.count();
+    EXPECT_EQ(disconnect(), 1);
+    EXPECT_EQ(traffic(), "");
+    EXPECT_EQ(boxes.count(), asked);
 }

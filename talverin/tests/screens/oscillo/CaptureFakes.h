@@ -1,4 +1,5 @@
-// Stand-ins around OscilloCapture for its tests: a screen of plain values that logs the rule calls,
+// Stand-ins around OscilloCapture for its tests: a screen of plain values (its controls and its
+// rules in one) that logs the rule calls,
 // a driver queue that completes commands when the test says so, a timer table the test fires by
 // id, and a main window that records what reaches it and answers the line-speed requests.
 #pragma once
@@ -23,7 +24,7 @@ namespace capture_test {
 
 using namespace talverin;
 
-struct RecordingScreen : CaptureScreen {
+struct RecordingScreen : CaptureControls, CaptureScreen {
     std::map<int, std::string> text;
     std::map<int, int> selection;
     std::set<int> checked, disabled, modified;

@@ -39,7 +39,7 @@ protected:
             return plat::LRESULT{0};
         });
         timers = std::make_unique<WindowCaptureTimers>(window);
-        capture = std::make_unique<OscilloCapture>(screen, port, *timers, store, window);
+        capture = std::make_unique<OscilloCapture>(screen, screen, port, *timers, store, window);
         plat::DCB dcb;
         dcb.BaudRate = 9600;
         dcb.ByteSize = 8;

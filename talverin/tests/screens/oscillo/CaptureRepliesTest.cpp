@@ -185,7 +185,7 @@ TEST(SettingReplies, AppliedByNameLineByLine)
         FakePort port;
         FakeTimers timers;
         model::CDataFile store;
-        OscilloCapture capture(screen, port, timers, store, nullptr);
+        OscilloCapture capture(screen, screen, port, timers, store, nullptr);
         capture.OnCommStateChanged(1, -2);
         if (c.before)
             c.before(screen, port, capture);

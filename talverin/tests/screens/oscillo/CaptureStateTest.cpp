@@ -25,7 +25,7 @@ struct Harness {
     FakePort port;
     FakeTimers timers;
     model::CDataFile store;
-    OscilloCapture capture{screen, port, timers, store, nullptr};
+    OscilloCapture capture{screen, screen, port, timers, store, nullptr};
 
     explicit Harness(int mode = Sing, int changed = 0) : screen(mode) { frame.changed = changed; }
 

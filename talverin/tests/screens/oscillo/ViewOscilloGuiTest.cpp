@@ -6,6 +6,7 @@
 #include "common/CommandIds.h"
 #include "screens/oscillo/CViewOscillo.h"
 #include "screens/oscillo/OscilloCapture.h"
+#include "screens/oscillo/OscilloDisplay.h"
 #include "screens/oscillo/OscilloIds.h"
 
 #include <model/DataFile.h>
@@ -45,10 +46,10 @@ protected:
         plat::qt::PumpAllPending();
     }
 
-    QWidget* w(int id) { return view->Form()->findChild<QWidget*>(QString::number(id)); }
+    QWidget* w(int id) { return view->Display().form()->findChild<QWidget*>(QString::number(id)); }
     QRect at(int id) { return w(id)->geometry(); }
-    std::string text(int id) { return view->controlText(id); }
-    talverin::CZRSLIDER slider(int id) { return talverin::CZRSLIDER(view->Form(), id); }
+    std::string text(int id) { return view->Display().controlText(id); }
+    talverin::CZRSLIDER slider(int id) { return talverin::CZRSLIDER(view->Display().form(), id); }
 
     // Types into the edit and moves the focus on, as a user leaving the box.
     void type(int id, const char* value, int next = CursorB)
@@ -88,10 +89,10 @@ TEST_F(ViewOscilloGui, FirstActivationAndLayout)
     view->ExecuteMenu()->close();
     EXPECT_EQ(execute, "&Start|S&top||View record|");
     EXPECT_EQ(slider(ZeroSlider).GetValue(2), 8000);
-    EXPECT_TRUE(view->isChecked(Trigger1));
-    EXPECT_TRUE(view->isChecked(EdgeDown));
-    EXPECT_TRUE(view->isChecked(Cont));
-    EXPECT_TRUE(view->isChecked(Zoom1));
+    EXPECT_TRUE(view->Display().isChecked(Trigger1));
+    EXPECT_TRUE(view->Display().isChecked(EdgeDown));
+    EXPECT_TRUE(view->Display().isChecked(Cont));
+    EXPECT_TRUE(view->Display().isChecked(Zoom1));
     EXPECT_EQ(text(talverin::OscilloId::Run), "Start");
     EXPECT_FALSE(w(talverin::OscilloId::Run)->isEnabled());
     EXPECT_FALSE(w(HorizontalPosition)->isEnabled());
@@ -123,7 +124,7 @@ TEST_F(ViewOscilloGui, FirstActivationAndLayout)
     // A window smaller than the form scrolls: nothing shrinks below the form.
     frame().resize(200, 150);
     plat::qt::PumpAllPending();
-    EXPECT_GE(view->Form()->width(), view->MinimumClientSize().width());
+    EXPECT_GE(view->Display().form()->width(), view->MinimumClientSize().width());
 }
 
 TEST_F(ViewOscilloGui, ZoomRangesTheTriggerCursorAndThePositionSlider)
@@ -133,7 +134,7 @@ TEST_F(ViewOscilloGui, ZoomRangesTheTriggerCursorAndThePositionSlider)
         std::int64_t low = -1, high = -1;
         slider(PositionSlider).GetRangeValueI64(13, &low, &high);
         EXPECT_EQ(high, max);
-        EXPECT_TRUE(view->isChecked(id));
+        EXPECT_TRUE(view->Display().isChecked(id));
         EXPECT_EQ(w(HorizontalPosition)->isEnabled(), id != Zoom1);
     }
     plat::LONG low = -1, high = -1;
@@ -162,13 +163,13 @@ TEST_F(ViewOscilloGui, SourceListsOfferTheUnitsSourcesFromStartUpOn)
     app().GetDocTemplate().OpenDocumentFile(TALVERIN_SAMPLE_DATA_DIR "/sample/kvx100_sample.zrd");
     EXPECT_EQ(items(1), QStringList({"", "VF", "SPD"}));
     EXPECT_EQ(items(3), QStringList({"", "VF", "SPD", "POS"}));
-    EXPECT_EQ(view->controlText(Source1 + 2), "POS");
+    EXPECT_EQ(view->Display().controlText(Source1 + 2), "POS");
 }
 
 // Pressed on a thumb and released along the bar through the window: what lies on top gets the mouse.
 TEST_F(ViewOscilloGui, EverySliderFollowsTheMouseAtEveryWindowSize)
 {
-    for (auto* source : view->Form()->findChildren<QComboBox*>(QString(), Qt::FindDirectChildrenOnly))
+    for (auto* source : view->Display().form()->findChildren<QComboBox*>(QString(), Qt::FindDirectChildrenOnly))
         source->setCurrentIndex(1), emit source->activated(1); // every channel's scale slider opens
     static_cast<QPushButton*>(w(Zoom1 + 1))->click();          // the POS. slider opens
     for (const QSize size : {QSize(1000, 700), QSize(1600, 1000)}) {
@@ -243,7 +244,7 @@ TEST_F(ViewOscilloGui, ValueEditsAreCheckedWhenTheyLoseTheFocus)
         if (*c.caption) {
             EXPECT_EQ(m_boxes.last().caption, c.caption);
             EXPECT_EQ(QApplication::focusWidget(), w(c.id)) << "the focus goes back to the bad value";
-            static_cast<QLineEdit*>(w(c.id))->setText(QString::fromStdString(view->controlText(c.id)));
+            static_cast<QLineEdit*>(w(c.id))->setText(QString::fromStdString(view->Display().controlText(c.id)));
             // Put a good value back so that the next case starts clean.
             const char* good = c.id == Time ? "10.0" : c.id == Resolution ? "50" : "1.0";
             static_cast<QLineEdit*>(w(c.id))->setText(QString::fromLatin1(good));
@@ -336,21 +337,21 @@ TEST_F(ViewOscilloGui, DroppedParameterLinesChooseASourceByTheirName)
     EXPECT_FALSE(dropOn(QStringLiteral("R,NONE,1"))); // not in the list
     EXPECT_EQ(box->currentIndex(), 0);
     EXPECT_TRUE(dropOn(QStringLiteral("R,vf,0,rpm")));
-    EXPECT_EQ(view->controlText(Source1), "VF");
+    EXPECT_EQ(view->Display().controlText(Source1), "VF");
     EXPECT_TRUE(w(Scale1)->isEnabled());
 }
 
 TEST_F(ViewOscilloGui, AFormWithoutItsCornerMarkIsNotLaidOut)
 {
     CViewOscillo bare(frame());
-    bare.Form()->findChild<QWidget*>(QStringLiteral("1225"))->move(0, 40);
+    bare.Display().form()->findChild<QWidget*>(QStringLiteral("1225"))->move(0, 40);
     bare.resize(900, 600);
     bare.show();
     bare.OnViewSwitch(true, talverin::VIEW_OSCILLO);
     plat::qt::PumpAllPending();
-    const QRect scope = bare.Form()->findChild<QWidget*>(QStringLiteral("1003"))->geometry();
+    const QRect scope = bare.Display().form()->findChild<QWidget*>(QStringLiteral("1003"))->geometry();
     bare.resize(1300, 900);
     plat::qt::PumpAllPending();
-    EXPECT_EQ(bare.Form()->findChild<QWidget*>(QStringLiteral("1003"))->geometry(), scope);
-    EXPECT_EQ(bare.controlText(TriggerPosition), "50.0"); // set up all the same
+    EXPECT_EQ(bare.Display().form()->findChild<QWidget*>(QStringLiteral("1003"))->geometry(), scope);
+    EXPECT_EQ(bare.Display().controlText(TriggerPosition), "50.0"); // set up all the same
 }

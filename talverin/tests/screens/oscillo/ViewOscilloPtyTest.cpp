@@ -10,6 +10,7 @@
 #include "connection/ConnectionRules.h"
 #include "screens/oscillo/CViewOscillo.h"
 #include "screens/oscillo/OscilloCapture.h"
+#include "screens/oscillo/OscilloDisplay.h"
 #include "screens/oscillo/OscilloIds.h"
 
 #include <drivesim/DriverModel.h>
@@ -23,6 +24,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 
@@ -103,11 +105,11 @@ protected:
 
     void choose(int channel, int index)
     {
-        auto* box = view->Form()->findChild<QComboBox*>(QString::number(Source1 + channel - 1));
+        auto* box = view->Display().form()->findChild<QComboBox*>(QString::number(Source1 + channel - 1));
         box->setCurrentIndex(index);
         emit box->activated(index);
     }
-    QPushButton* button(int id) { return view->Form()->findChild<QPushButton*>(QString::number(id)); }
+    QPushButton* button(int id) { return view->Display().form()->findChild<QPushButton*>(QString::number(id)); }
 
     drivesim::DriverSim sim;
     drivesim::DriverModel driver;
@@ -123,9 +125,9 @@ TEST_F(ViewOscilloPty, SourcesAreSentAtOnceOrOnceAfterTheArrowKeyDelay)
     choose(1, 1); // VF
     ASSERT_TRUE(waitFor([this] { return idle(); }));
     EXPECT_EQ(lines(from), (std::vector<std::string>{"L WVAVF"}));
-    EXPECT_EQ(view->controlText(Trigger1), "VF");
+    EXPECT_EQ(view->Display().controlText(Trigger1), "VF");
     EXPECT_TRUE(button(Select1)->isEnabled());
-    EXPECT_EQ(view->controlText(talverin::OscilloId::UnitLabel), "rpm");
+    EXPECT_EQ(view->Display().controlText(talverin::OscilloId::UnitLabel), "rpm");
 
     // Choices made with an arrow key held wait 100 ms; each restarts the wait.
     view->SetArrowKeyState([] { return true; });
@@ -205,19 +207,43 @@ TEST_F(ViewOscilloPty, AViewRecordEntryRestoresItsSettings)
     const std::size_t from = sim.transcript().size();
     ASSERT_TRUE(view->Commands().execute(talverin::OscilloCommand::ViewRecord1 + 1));
     ASSERT_TRUE(waitFor([this] { return idle(); }));
-    EXPECT_EQ(view->controlText(Time), "2.0");
-    EXPECT_EQ(view->controlText(Resolution), "10");
-    EXPECT_EQ(view->controlText(TriggerPosition), "30.0");
-    EXPECT_EQ(view->controlText(Level), "5");
-    EXPECT_EQ(view->controlText(Source1 + 1), "VF"); // found without case
-    EXPECT_TRUE(view->isChecked(Trigger1 + 1));
-    EXPECT_TRUE(view->isChecked(EdgeUp));
-    EXPECT_TRUE(view->isChecked(Auto));
-    EXPECT_FALSE(view->isChecked(Cont));
+    EXPECT_EQ(view->Display().controlText(Time), "2.0");
+    EXPECT_EQ(view->Display().controlText(Resolution), "10");
+    EXPECT_EQ(view->Display().controlText(TriggerPosition), "30.0");
+    EXPECT_EQ(view->Display().controlText(Level), "5");
+    EXPECT_EQ(view->Display().controlText(Source1 + 1), "VF"); // found without case
+    EXPECT_TRUE(view->Display().isChecked(Trigger1 + 1));
+    EXPECT_TRUE(view->Display().isChecked(EdgeUp));
+    EXPECT_TRUE(view->Display().isChecked(Auto));
+    EXPECT_FALSE(view->Display().isChecked(Cont));
     EXPECT_TRUE(view->Commands().state(talverin::OscilloCommand::ViewRecord1 + 1).checked());
     const std::vector<std::string> sent = lines(from);
     for (const char* line : {"L WHL40.0", "L WHR201", "L WVBVF", "L WTH30.0", "L WLB5"})
         EXPECT_NE(std::find(sent.begin(), sent.end(), line), sent.end()) << line;
+}
+
+TEST_F(ViewOscilloPty, TheLevelCursorFollowsADragAfterASourceReplyWithoutLevel)
+{
+    // The driver answers a source with the prompt alone; on reconnecting it holds TRQ, not VF.
+    sim.injectFault(drivesim::Fault(drivesim::FaultKind::DropReplyLine).on(drivesim::Match::prefix("WV")).always());
+    connect();
+    frame().Commands().execute(talverin::ID_DISCONNECT);
+    ASSERT_TRUE(waitFor([this] { return frame().Connection().phase() == talverin::Phase::Idle; }));
+    ASSERT_TRUE(driver.setScope({{"TRQ", "TRQ", "", ""}}));
+    connect();
+    for (int round = 0; round < 2; ++round) { // the source reply's TRQ, then the user's VF
+        if (round == 1)
+            choose(1, 1);
+        QWidget* bar = view->Display().form()->findChild<QWidget*>(QString::number(LevelSlider));
+        const int y = talverin::CZRSLIDER(view->Display().form(), LevelSlider).GetGraphPos(14);
+        const QPoint from = bar->mapTo(&frame(), QPoint(6, y)), to = from + QPoint(0, 30);
+        QTest::mousePress(frame().windowHandle(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(frame().windowHandle(), to);
+        QTest::mouseRelease(frame().windowHandle(), Qt::LeftButton, {}, to);
+        ASSERT_TRUE(waitFor([this] { return idle(); }));
+        EXPECT_EQ(sim.receivedLines().back(), "WLA" + view->Display().controlText(Level));
+        EXPECT_NEAR(talverin::CZRSLIDER(view->Display().form(), LevelSlider).GetGraphPos(14), y + 30, 1) << round;
+    }
 }
 
 // ---- Captures through the frame's line-speed change -------------------------------------------
@@ -225,7 +251,13 @@ TEST_F(ViewOscilloPty, AViewRecordEntryRestoresItsSettings)
 TEST_F(ViewOscilloPty, SingAtTheLinesOwnSpeedFetchesOnceAndStops)
 {
     connect();
-    choose(1, 1); // VF
+    QMimeData row; // TRQ dropped as a parameter row (entered, then dropped): the driver's level 0 is kept
+    row.setText(QStringLiteral("R,TRQ,0,%"));
+    QDragEnterEvent enter(QPoint(4, 4), Qt::CopyAction, &row, Qt::LeftButton, {});
+    QDropEvent drop(QPoint(4, 4), Qt::CopyAction, &row, Qt::LeftButton, {});
+    for (QEvent* e : {static_cast<QEvent*>(&enter), static_cast<QEvent*>(&drop)})
+        QCoreApplication::sendEvent(view->Display().form()->findChild<QComboBox*>(QString::number(Source1)), e);
+    ASSERT_TRUE(drop.isAccepted());
     button(Sing)->click();
     ASSERT_TRUE(waitFor([this] { return idle(); }));
     ASSERT_TRUE(view->Commands().execute(talverin::OscilloCommand::Baud9600)); // the port's own speed
@@ -234,19 +266,20 @@ TEST_F(ViewOscilloPty, SingAtTheLinesOwnSpeedFetchesOnceAndStops)
     for (const int zoom : {1, 4, 0}) { // 2, then scrolled, then 16 and 1: the driver's 50 % stays
         button(Zoom1 + zoom)->click();
         if (zoom == 1)
-            view->setControlText(HorizontalPosition, "0.5"), view->RunRangeCheck(HorizontalPosition);
-        EXPECT_EQ(view->sliderValue(PositionSlider, 13), zoom == 4 ? 62500 : 500000) << "the cursor at the nearer end";
+            view->Display().setControlText(HorizontalPosition, "0.5"), view->RunRangeCheck(HorizontalPosition);
+        EXPECT_EQ(view->Display().sliderValue(PositionSlider, 13), zoom == 4 ? 62500 : 500000)
+            << "the cursor at the nearer end";
     }
     button(talverin::OscilloId::Run)->click();
     ASSERT_TRUE(waitFor([this] { return view->CaptureState() != talverin::CapturePhase::Starting; }));
     EXPECT_EQ(frame().MessagePane()->text(), "Waiting for trigger");
     ASSERT_TRUE(waitFor([this] { return idle(); }));
     EXPECT_FALSE(frame().MessagePane()->text().contains(QStringLiteral("trigger")));
-    EXPECT_EQ(lines(from), (std::vector<std::string>{"L ", "L WTA", "L WVAVF", "L WVBTRQ", "L WVC-1", "L WVD-1",
-                                                     "L WTCA", "L WLA1", "L WHL200.0", "L WHR201", "L WTV0",
+    EXPECT_EQ(lines(from), (std::vector<std::string>{"L ", "L WTA", "L WVATRQ", "L WVBTRQ", "L WVC-1", "L WVD-1",
+                                                     "L WTCA", "L WLA0.0", "L WHL200.0", "L WHR201", "L WTV0",
                                                      "L WTH50.0", "L ?WTS", "L WTR0", "L ?WTS", "L WCD", "L WTA"}));
     EXPECT_EQ(store().m_oscillo.m_samples.size(), 201u);
-    EXPECT_EQ(store().m_oscillo.m_headerLine, "VF,TRQ,,");
+    EXPECT_EQ(store().m_oscillo.m_headerLine, "TRQ,TRQ,,");
     EXPECT_TRUE(button(talverin::OscilloId::Run)->isEnabled());
     EXPECT_FALSE(button(talverin::OscilloId::Stop)->isEnabled());
     EXPECT_EQ(sim.lastPtySpeed(), 9600);
@@ -260,7 +293,7 @@ TEST_F(ViewOscilloPty, ContAtACaptureSpeedRepeatsUntilStopAndTheLineComesBack)
     connect();
     choose(1, 1);
     ASSERT_TRUE(waitFor([this] { return idle(); }));
-    ASSERT_TRUE(view->isChecked(Cont));
+    ASSERT_TRUE(view->Display().isChecked(Cont));
     ASSERT_TRUE(view->Commands().execute(talverin::OscilloCommand::Baud9600 + 2));
     EXPECT_EQ(store().m_captureBaudRate, 38400);
     driver.setStatusScript({1, 3, 1, 3, 1}, true);

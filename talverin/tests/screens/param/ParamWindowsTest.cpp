@@ -190,6 +190,23 @@ TEST_F(ParamWindows, WithoutADriver)
     EXPECT_FALSE(window->isVisible() || windowChecked);
 }
 
+TEST_F(ParamWindows, SelectionsLeaveAnotherWindowsFailureShown)
+{
+    QWidget pins; // the I/O screen, say, after a refused pin
+    talverin::SetStatusError(&pins, "Pin refused");
+    record("ACC").m_status = static_cast<int>(COMM_REPLY_RANGE_OVER);
+    main.resize(900, 700); // the screen's rows within reach
+    view->Control().ShowTreeItem(0, "Motor");
+    auto* list = view->findChild<QTreeView*>(QStringLiteral("1001"));
+    // SPD, ACC (a newer failure), SPD again (the screen's own next step).
+    for (auto [row, shown] :
+         {std::pair{0, "Pin refused"}, {1, "ACC Command Error: Data out of range"}, {0, "For Help, press F1"}}) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(row, 0)).center());
+        EXPECT_EQ(status(), shown);
+    }
+}
+
 TEST_F(ParamWindows, ReadsWritesAndTheReadsAWriteCauses)
 {
     connect();
