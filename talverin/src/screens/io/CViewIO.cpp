@@ -470,7 +470,8 @@ void CViewIO::onCommandWindow()
                              .arg(tr("Control I/O"), IsInputPin(pin) ? tr("Input") : tr("Output"),
                                   QString::fromStdString(row.GetName()));
     const std::string text = path.toStdString();
-    plat::SendMessage(model::GetMainWindow(), WM_SHOW_COMMAND_WINDOW, 1, reinterpret_cast<plat::LPARAM>(text.c_str()));
+    plat::SendMessage(model::GetMainWindow(), WM_SHOW_COMMAND_WINDOW, ToolWindow::Show,
+                      reinterpret_cast<plat::LPARAM>(text.c_str()));
 }
 
 // ---- Keys, mouse, drops ---------------------------------------------------------------------------

@@ -232,7 +232,7 @@ bool CViewOscillo::OnViewSwitch(bool entered, int)
         onScrollEnded();
         setEnabled(false);
         if (frame)
-            plat::SendMessage(frame, WM_SHOW_TERMINAL_WINDOW, 0, 0);
+            plat::SendMessage(frame, WM_SHOW_TERMINAL_WINDOW, ToolWindow::Hide, 0);
         return true;
     }
     if (!m_setupDone)
@@ -244,7 +244,7 @@ bool CViewOscillo::OnViewSwitch(bool entered, int)
     plat::qt::CommandTable& commands = m_host.Commands();
     if (frame && commands.contains(OscilloCommand::TerminalWindow) &&
         commands.state(OscilloCommand::TerminalWindow).checked())
-        plat::SendMessage(frame, WM_SHOW_TERMINAL_WINDOW, 1, 0);
+        plat::SendMessage(frame, WM_SHOW_TERMINAL_WINDOW, ToolWindow::Show, 0);
     m_display->syncGuideLines();
     m_display->scope().LockPaint(plat::FALSE);
     m_commands.refresh();
@@ -320,7 +320,7 @@ void CViewOscillo::firstActivation()
         plat::qt::CommandTable& commands = m_host.Commands();
         if (commands.contains(OscilloCommand::TerminalWindow) &&
             commands.state(OscilloCommand::TerminalWindow).checked())
-            plat::SendMessage(model::GetMainWindow(), WM_SHOW_TERMINAL_WINDOW, 1, 0);
+            plat::SendMessage(model::GetMainWindow(), WM_SHOW_TERMINAL_WINDOW, ToolWindow::Show, 0);
         m_display->layOutAgain();
     }
     m_capture->UpdateCaptureControls();
