@@ -86,7 +86,7 @@ struct TimedPort : DriverQueue {
         return lib.findCommandAfter(after, p);
     }
     std::vector<CommandId> commandIds() override { return lib.commandIds(); }
-    std::uint32_t setCommandMode(int mode) override { return lib.setCommandMode(mode); }
+    std::uint32_t setCommandMode(LineMode mode) override { return lib.setCommandMode(mode); }
     bool isConnected() override { return lib.isConnected(); }
     std::string driverIdentification() override { return lib.driverIdentification(); }
 };

@@ -102,14 +102,12 @@ void BM_FrameConnect(benchmark::State& state)
     talverin::CMainFrame& frame = *app.GetMainFrame();
     const auto disconnect = [&] {
         frame.Connection().OnDisconnect();
-        pumpUntil([&] {
-            return frame.Connection().m_connectionPhase == talverin::Phase::Idle && ZRComm_GetCommandCount(-1) < 0;
-        });
+        pumpUntil(
+            [&] { return frame.Connection().phase() == talverin::Phase::Idle && ZRComm_GetCommandCount(-1) < 0; });
     };
     frame.Connection().OnConnect();
-    pumpUntil([&] {
-        return frame.Connection().m_connectionPhase == talverin::Phase::Connected && ZRComm_GetCommandCount(-1) == 0;
-    });
+    pumpUntil(
+        [&] { return frame.Connection().phase() == talverin::Phase::Connected && ZRComm_GetCommandCount(-1) == 0; });
     disconnect();
     double total = 0;
     double drainedTotal = 0;
@@ -118,8 +116,7 @@ void BM_FrameConnect(benchmark::State& state)
         const std::size_t from = driver.sim.transcript().size();
         const auto begin = Clock::now();
         frame.Connection().OnConnect();
-        const bool connected =
-            pumpUntil([&] { return frame.Connection().m_connectionPhase == talverin::Phase::Connected; });
+        const bool connected = pumpUntil([&] { return frame.Connection().phase() == talverin::Phase::Connected; });
         const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
         pumpUntil([&] { return ZRComm_GetCommandCount(-1) == 0; });
         drainedTotal += std::chrono::duration<double>(Clock::now() - begin).count();

@@ -170,7 +170,7 @@ ConsoleWindow::ConsoleWindow(QWidget* parent) : QWidget(parent)
     connect(m_terminalMode, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_open)
             return;
-        const CommResult r = ZRComm_SetCommandMode(on ? 1 : 0);
+        const CommResult r = ZRComm_SetCommandMode(on ? LineMode::Terminal : LineMode::Command);
         if (r != COMM_OK) {
             log(QStringLiteral("terminal mode: %1").arg(ResultName(r)));
             const QSignalBlocker block(m_terminalMode);
@@ -250,7 +250,7 @@ bool ConsoleWindow::openPort()
     m_openButton->setText(QStringLiteral("Close"));
     m_port->setEnabled(false);
     if (m_terminalMode->isChecked())
-        ZRComm_SetCommandMode(1);
+        ZRComm_SetCommandMode(LineMode::Terminal);
     showStatus(QStringLiteral("%1 open at %2 baud, looking for the driver").arg(m_port->text()).arg(m_dcb.BaudRate));
     return true;
 }

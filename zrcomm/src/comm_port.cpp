@@ -155,7 +155,7 @@ CommResult CCommPort::Configure(const DCB& dcb)
     m_lastReplyTick = 0;
     m_connectionState = CONN_NONE;
     m_probing = true;
-    m_commandMode = 0;
+    m_commandMode = LineMode::Command;
     m_directExchange = false;
     m_lineState = CMD_WAITING;
 
@@ -274,7 +274,7 @@ DWORD CCommPort::Escape(DWORD function)
 // ---------------------------------------------------------------------------------------------
 // Modes
 
-CommResult CCommPort::SetCommandMode(int mode)
+CommResult CCommPort::SetCommandMode(LineMode mode)
 {
     struct Inside {
         CCommPort& port;
@@ -293,12 +293,12 @@ CommResult CCommPort::SetCommandMode(int mode)
     PortLock lock(*this);
     if (mode == m_commandMode)
         return COMM_OK;
-    if (mode < 0 || mode > 2)
+    if (mode < LineMode::Command || mode > LineMode::Capture)
         return COMM_ERR_INVALID_ARG;
-    if (mode != 0 && !m_queue.empty())
+    if (mode != LineMode::Command && !m_queue.empty())
         return COMM_ERR_COMMANDS_QUEUED;
     m_commandMode = mode;
-    if (mode != 1 && m_directExchange)
+    if (mode != LineMode::Terminal && m_directExchange)
         WaitForPrompt(); // its result does not matter here
     m_directTextWnd = nullptr;
     m_directText.Clear();
@@ -447,7 +447,7 @@ std::uint32_t CCommPort::ConnectionState()
     PortLock lock(*this);
     return m_connectionState;
 }
-int CCommPort::CommandMode()
+LineMode CCommPort::CommandMode()
 {
     PortLock lock(*this);
     return m_commandMode;

@@ -86,7 +86,7 @@ public:
     // --- Modes ---
     // Leaving a direct exchange waits for the driver's prompt with the lock given up; a close from a
     // text handler run meanwhile (on a thread of its own) deletes the port only after this returned.
-    CommResult SetCommandMode(int mode);
+    CommResult SetCommandMode(LineMode mode);
     CommResult StartBaudChange(plat::DWORD rate);
 
     // --- Records ---
@@ -166,7 +166,7 @@ public:
     std::string OpenErrorText(); // why the last Open failed, naming the device path
     std::string Identification();
     std::uint32_t ConnectionState();
-    int CommandMode();
+    LineMode CommandMode();
     bool DirectExchange();
     bool BaudChangeRunning();
     void SetNotifyWindow(plat::HWND w);
@@ -283,7 +283,7 @@ private:
     std::uint32_t m_verifyTries = 0;
     std::uint32_t m_connectionState = CONN_NONE;
     bool m_probing = true;
-    int m_commandMode = 0;
+    LineMode m_commandMode = LineMode::Command;
     bool m_directExchange = false;
     // 25-31: queue and line.
     Queue m_queue;

@@ -180,7 +180,7 @@ CommResult ZRComm_SetCommandMode(int mode)
     CCommPort* port = Port();
     if (!port)
         return Store(COMM_ERR_NOT_OPEN);
-    return Store(port->SetCommandMode(mode));
+    return Store(port->SetCommandMode(static_cast<LineMode>(mode)));
 }
 
 CommResult ZRComm_SendText(HWND textWnd, const char* text)

@@ -253,7 +253,7 @@ void CCommPort::DeliverDirectText()
         if (m_directText.IsEmpty() || m_directText.GetLength() == before)
             break;
     }
-    if (!m_directExchange && m_commandMode != 1) {
+    if (!m_directExchange && m_commandMode != LineMode::Terminal) {
         m_directTextWnd = nullptr;
         m_directText.Clear();
     }

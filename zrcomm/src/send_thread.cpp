@@ -44,7 +44,7 @@ bool CCommPort::ChooseOutgoing(Outgoing& out)
             else if (m_directExchange)
                 pick = head->IsText();
             else
-                pick = m_commandMode != 1 || head->IsText();
+                pick = m_commandMode != LineMode::Terminal || head->IsText();
             if (!pick)
                 return false;
             head->state = CMD_SENDING;

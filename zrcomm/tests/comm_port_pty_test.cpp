@@ -89,7 +89,7 @@ TEST(CommPortPty, ConfigureMakesTheLineRawWithTheGivenSettings)
     ASSERT_EQ(tcgetattr(pty.master, &t), 0);
     EXPECT_TRUE(t.c_cflag & CSTOPB);
     EXPECT_EQ(port.ConnectionState(), CONN_NONE);
-    EXPECT_EQ(port.CommandMode(), 0);
+    EXPECT_EQ(port.CommandMode(), LineMode::Command);
     EXPECT_EQ(port.Close(), COMM_OK);
 }
 

@@ -248,18 +248,18 @@ TEST_F(CommQueue, RemovedBaudStepFailsTheChangeAndSaysSo)
 TEST_F(CommQueue, CommandModeRefusalsAndTheSyncStep)
 {
     cmd("A\r", CMD_COMPLETED);
-    EXPECT_EQ(port.SetCommandMode(1), COMM_ERR_COMMANDS_QUEUED);
-    EXPECT_EQ(port.SetCommandMode(2), COMM_ERR_COMMANDS_QUEUED);
-    EXPECT_EQ(port.SetCommandMode(3), COMM_ERR_INVALID_ARG);
-    EXPECT_EQ(port.SetCommandMode(-1), COMM_ERR_INVALID_ARG);
-    EXPECT_EQ(port.SetCommandMode(0), COMM_OK); // unchanged, accepted
+    EXPECT_EQ(port.SetCommandMode(LineMode::Terminal), COMM_ERR_COMMANDS_QUEUED);
+    EXPECT_EQ(port.SetCommandMode(LineMode::Capture), COMM_ERR_COMMANDS_QUEUED);
+    EXPECT_EQ(port.SetCommandMode(static_cast<LineMode>(3)), COMM_ERR_INVALID_ARG);
+    EXPECT_EQ(port.SetCommandMode(static_cast<LineMode>(-1)), COMM_ERR_INVALID_ARG);
+    EXPECT_EQ(port.SetCommandMode(LineMode::Command), COMM_OK); // unchanged, accepted
     port.RemoveRecords(true);
-    EXPECT_EQ(port.SetCommandMode(1), COMM_OK);
-    EXPECT_EQ(port.CommandMode(), 1);
+    EXPECT_EQ(port.SetCommandMode(LineMode::Terminal), COMM_OK);
+    EXPECT_EQ(port.CommandMode(), LineMode::Terminal);
     EXPECT_TRUE(queue().empty()); // not connected: no sync step
     Access::SetConnection(port, CONN_CONNECTED);
     cmd("B\r");
-    EXPECT_EQ(port.SetCommandMode(0), COMM_OK); // accepted with records queued
+    EXPECT_EQ(port.SetCommandMode(LineMode::Command), COMM_OK); // accepted with records queued
     ASSERT_EQ(queue().size(), 2u);
     EXPECT_EQ(queue()[0]->id, STEP_MODE_SYNC);
     EXPECT_EQ(queue()[0]->text.ToString(), "WWC\r");

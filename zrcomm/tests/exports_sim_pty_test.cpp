@@ -177,7 +177,7 @@ TEST_F(ExportsSimPty, ReplyTimeOutFromTheExternalData)
 TEST_F(ExportsSimPty, DirectTextIsReadFromTheTextHandler)
 {
     Start();
-    ASSERT_EQ(ZRComm_SetCommandMode(1), COMM_OK);
+    ASSERT_EQ(ZRComm_SetCommandMode(LineMode::Terminal), COMM_OK);
     // The mode change tells the driver first; driver output that came during that step would be
     // the step's (invalid) reply.
     ASSERT_TRUE(Until([] { return ZRComm_GetCommandCount(-1) == 0; }));
@@ -200,13 +200,13 @@ TEST_F(ExportsSimPty, DirectTextIsReadFromTheTextHandler)
     // NUL bytes from the line do not stop the text.
     sim->sendRaw(std::string("A\0B\0\0C", 6));
     ASSERT_TRUE(Until([&] { return got.find("ABC") != std::string::npos; })) << got;
-    EXPECT_EQ(ZRComm_SetCommandMode(0), COMM_OK);
+    EXPECT_EQ(ZRComm_SetCommandMode(LineMode::Command), COMM_OK);
 }
 
 TEST_F(ExportsSimPty, TermFromInsideTheTextHandlerFinishesAfterIt)
 {
     Start();
-    ASSERT_EQ(ZRComm_SetCommandMode(1), COMM_OK);
+    ASSERT_EQ(ZRComm_SetCommandMode(LineMode::Terminal), COMM_OK);
     std::atomic<int> termResult{-1};
     text.m_onMessage = [&](plat::UINT msg, plat::WPARAM, plat::LPARAM) {
         if (msg != WM_COMM_TEXT || termResult != -1)
@@ -229,7 +229,7 @@ TEST_F(ExportsSimPty, TermFromInsideTheTextHandlerFinishesAfterIt)
 TEST_F(ExportsSimPty, TermWhileATextDeliveryWaitsForTheCaller)
 {
     Start();
-    ASSERT_EQ(ZRComm_SetCommandMode(1), COMM_OK);
+    ASSERT_EQ(ZRComm_SetCommandMode(LineMode::Terminal), COMM_OK);
     ASSERT_EQ(ZRComm_SendText(text.hwnd(), "X\r"), COMM_OK);
     // Nothing is pumped: the receive thread sends the reply text to this thread and waits.
     ASSERT_TRUE(sim->waitForInput("X\r", 3000ms));
@@ -278,7 +278,7 @@ TEST_F(ExportsSimPty, TermFromATextHandlerRunInsideAModeChangesWaitForThePrompt)
     ASSERT_EQ(ZRComm_SendText(text.hwnd(), "X"), COMM_OK); // no CR: the exchange stays open
     ASSERT_TRUE(Until([&] { return got == "X"; })) << got;
     // A mode change asks for a prompt that never comes; the answer's handler closes meanwhile.
-    EXPECT_EQ(ZRComm_SetCommandMode(2), COMM_OK);
+    EXPECT_EQ(ZRComm_SetCommandMode(LineMode::Capture), COMM_OK);
     EXPECT_EQ(CCommApp::Get().Port(), nullptr) << got;
     EXPECT_TRUE(Until([] { return CCommApp::Get().FinishPendingCloses(); }));
 }
@@ -316,7 +316,7 @@ TEST_F(ExportsSimPty, ARecordBehindARemovedCommandGoesOutWithoutAnotherCall)
 {
     Start();
     sim->addCommand(drivesim::Match::exact("SWON"), drivesim::Program{});
-    ASSERT_EQ(ZRComm_SetCommandMode(1), COMM_OK);
+    ASSERT_EQ(ZRComm_SetCommandMode(LineMode::Terminal), COMM_OK);
     ASSERT_TRUE(Until([] { return ZRComm_GetCommandCount(-1) == 0; }));
     // Back to command mode queues a mode step; the top-level command goes ahead of it. The port's
     // lock keeps the sender from taking the step before the command is queued.
@@ -324,7 +324,7 @@ TEST_F(ExportsSimPty, ARecordBehindARemovedCommandGoesOutWithoutAnotherCall)
     CommandId id;
     {
         PortLock lock(port);
-        ASSERT_EQ(ZRComm_SetCommandMode(0), COMM_OK);
+        ASSERT_EQ(ZRComm_SetCommandMode(LineMode::Command), COMM_OK);
         id = ZRComm_SendTopLevelCommandText(notify.hwnd(), "SWON\r", 7);
     }
     ASSERT_TRUE(Until([&] { return ZRComm_GetCommandState(id) == COMM_OK; }));
@@ -334,5 +334,5 @@ TEST_F(ExportsSimPty, ARecordBehindARemovedCommandGoesOutWithoutAnotherCall)
     ASSERT_TRUE(Until([&] { return !CCommPortTestAccess::WakeEvent(port).isSet(); }));
     ZRComm_RemoveCommand(id);
     EXPECT_TRUE(Until([] { return ZRComm_GetCommandCount(-1) == 0; })) << "the mode step stayed queued";
-    EXPECT_EQ(ZRComm_SetCommandMode(1), COMM_OK);
+    EXPECT_EQ(ZRComm_SetCommandMode(LineMode::Terminal), COMM_OK);
 }

@@ -163,7 +163,7 @@ TEST_F(ExportsNoPort, EveryFunctionReportsTheClosedPort)
     EXPECT_EQ(ZRComm_Term(), COMM_ERR_NOT_OPEN);
     EXPECT_EQ(ZRComm_GetLastError(), COMM_ERR_NOT_OPEN);
     EXPECT_EQ(ZRComm_EscapeCommFunction(plat::SETDTR), COMM_ERR_NOT_OPEN);
-    EXPECT_EQ(ZRComm_SetCommandMode(1), COMM_ERR_NOT_OPEN);
+    EXPECT_EQ(ZRComm_SetCommandMode(LineMode::Terminal), COMM_ERR_NOT_OPEN);
     EXPECT_EQ(ZRComm_SendText(nullptr, "x"), COMM_ERR_NOT_OPEN);
     EXPECT_EQ(ZRComm_SetBaudRate(19200), COMM_ERR_NOT_OPEN);
     EXPECT_EQ(ZRComm_ResumeCommand(1), COMM_ERR_NOT_OPEN);
@@ -738,13 +738,13 @@ TEST_F(ExportsPty, BaudRateNeedsADriverAndAnEmptyQueue)
 TEST_F(ExportsPty, CommandModeNeedsAnEmptyQueueExceptForModeZero)
 {
     const CommandId id = ZRComm_SendCommandText(nullptr, "A\r", 0);
-    EXPECT_EQ(ZRComm_SetCommandMode(1), COMM_ERR_COMMANDS_QUEUED);
-    EXPECT_EQ(ZRComm_SetCommandMode(0), COMM_OK);
+    EXPECT_EQ(ZRComm_SetCommandMode(LineMode::Terminal), COMM_ERR_COMMANDS_QUEUED);
+    EXPECT_EQ(ZRComm_SetCommandMode(LineMode::Command), COMM_OK);
     EXPECT_EQ(ZRComm_RemoveCommand(id), 0);
-    EXPECT_EQ(ZRComm_SetCommandMode(1), COMM_OK);
-    EXPECT_EQ(port()->CommandMode(), 1);
-    EXPECT_EQ(ZRComm_SetCommandMode(0), COMM_OK);
-    EXPECT_EQ(port()->CommandMode(), 0);
+    EXPECT_EQ(ZRComm_SetCommandMode(LineMode::Terminal), COMM_OK);
+    EXPECT_EQ(port()->CommandMode(), LineMode::Terminal);
+    EXPECT_EQ(ZRComm_SetCommandMode(LineMode::Command), COMM_OK);
+    EXPECT_EQ(port()->CommandMode(), LineMode::Command);
 }
 
 TEST_F(ExportsPty, ExternalDataOnlyWithTheRightSize)

@@ -163,7 +163,7 @@ TEST_F(LineExchangePty, TerminalModeKeepsItsWindowForLaterOutputAndHoldsCommands
 {
     Start();
     sim->addCommand(Match::exact("?ABC"), Program{Line("ABC 1234")});
-    ASSERT_EQ(port->SetCommandMode(1), COMM_OK);
+    ASSERT_EQ(port->SetCommandMode(LineMode::Terminal), COMM_OK);
     std::string got;
     text.m_onMessage = [&](plat::UINT msg, plat::WPARAM ev, plat::LPARAM) {
         if (msg == WM_COMM_TEXT && ev == COMM_EVENT_TEXT_RECEIVED)
@@ -184,7 +184,7 @@ TEST_F(LineExchangePty, TerminalModeKeepsItsWindowForLaterOutputAndHoldsCommands
     auto* waiting = Queue("?ABC\r");
     Until([] { return false; }, 200);
     EXPECT_EQ(State(waiting), CMD_WAITING);
-    EXPECT_EQ(port->SetCommandMode(0), COMM_OK);
+    EXPECT_EQ(port->SetCommandMode(LineMode::Command), COMM_OK);
     ASSERT_TRUE(WaitEvent(waiting, COMM_EVENT_COMPLETED));
     EXPECT_EQ(Reply(waiting), "ABC 1234\r");
 }

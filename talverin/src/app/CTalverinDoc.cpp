@@ -223,7 +223,7 @@ BOOL CTalverinDoc::OnOpenDocument(const std::string& path)
     store.m_dataReceivedFlag = 0;
     m_app.UpdateTitle(std::nullopt, QString::fromStdString(plat::FileNameOf(path)));
     if (const plat::HWND main = owner())
-        plat::SendMessage(main, WM_DATA_RELOADED, 0, 0);
+        plat::SendMessage(main, WM_DATA_RELOADED, Samples::Cleared, 0);
     m_modified = false;
     store.m_newDocument = 0;
     return TRUE;
@@ -293,7 +293,7 @@ BOOL CTalverinDoc::SaveModified()
     if (!m_modified)
         return TRUE;
 
-    if (m_app.m_askBeforeSave == 1) {
+    if (m_app.m_askBeforeSave) {
         const int answer =
             AppMessageBox(owner(), SaveQuestion(), tr("Verify Save"), plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION);
         if (answer == plat::IDCANCEL) {
@@ -306,7 +306,7 @@ BOOL CTalverinDoc::SaveModified()
             return TRUE;
         }
     } else {
-        m_app.m_askBeforeSave = 1;
+        m_app.m_askBeforeSave = true;
     }
 
     if (m_pathName.empty()) {

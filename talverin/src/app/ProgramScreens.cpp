@@ -14,9 +14,9 @@ namespace talverin {
 
 void RegisterProgramScreens(ScreenHost& host)
 {
-    // The blank screen: no controls, no command.
-    host.Screens().Register(
-        {VIEW_BLANK, QString(), 0, 0, [](QWidget* parent) { return new CViewBase(VIEW_BLANK, parent); }});
+    // The blank screen: no controls, no command, and apart from the line (no notices).
+    host.Screens().Register({VIEW_BLANK, QString(), 0, LineMode::Command,
+                             [](QWidget* parent) { return new CViewBase(VIEW_BLANK, parent); }, ScreenTraits{}});
 
     RegisterIoScreen(host);
     // The parameter screen with the command window beside it.

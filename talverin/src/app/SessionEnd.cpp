@@ -78,7 +78,7 @@ bool SessionEnd::CommitData(bool interactionAllowed)
     DocumentAccess* doc = m_app.GetDocument();
     if (doc && doc->IsModified() && interactionAllowed) {
         // The document's own question, in the words File > Exit uses.
-        const bool connected = frame->Connection().m_connectionPhase != Phase::Idle;
+        const bool connected = frame->Connection().phase() != Phase::Idle;
         const int answer = AppMessageBox(
             frame->GetSafeHwnd(), connected ? doc->CloseSaveQuestion() : doc->SaveQuestion(),
             QCoreApplication::translate("CTalverinDoc", "Verify Save"), plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION);

@@ -20,14 +20,27 @@ inline constexpr UINT WM_PRESET_STEP = WM_USER + 0x01;
 inline constexpr UINT WM_SHOW_START_DIALOG = WM_USER + 0x02;
 // wParam 0: the oscilloscope samples were cleared too; 1: keep them. Every screen re-reads the store.
 inline constexpr UINT WM_DATA_RELOADED = WM_USER + 0x03;
+namespace Samples {
+inline constexpr plat::WPARAM Cleared = 0;
+inline constexpr plat::WPARAM Kept = 1;
+} // namespace Samples
 // wParam 1 show, 0 hide; lParam: text for the command window or 0. Result 1.
 inline constexpr UINT WM_SHOW_COMMAND_WINDOW = WM_USER + 0x04;
+// WM_SHOW_COMMAND_WINDOW's and WM_SHOW_TERMINAL_WINDOW's wParam.
+namespace ToolWindow {
+inline constexpr plat::WPARAM Hide = 0;
+inline constexpr plat::WPARAM Show = 1;
+} // namespace ToolWindow
 // Posted by the start screen; lParam: 100 parameter, 200 channel program, 300 I/O,
 // 400 oscilloscope, 500 terminal, other: none.
 inline constexpr UINT WM_START_CHOICE = WM_USER + 0x05;
 // wParam 1 finish connecting, 0 disconnect; lParam: the reason (DisconnectReason, else the
 // library's error code).
 inline constexpr UINT WM_CONNECTION_STATE = WM_USER + 0x06;
+namespace ConnectionStep {
+inline constexpr plat::WPARAM Disconnect = 0;
+inline constexpr plat::WPARAM Finish = 1;
+} // namespace ConnectionStep
 namespace DisconnectReason {
 inline constexpr plat::LPARAM Plain = 0;     // the user, a silent or lost line
 inline constexpr plat::LPARAM Declined = -2; // the user would not go on with a driver of other data
@@ -43,8 +56,13 @@ inline constexpr plat::WPARAM Hide = 0;
 inline constexpr plat::WPARAM Show = 5;
 inline constexpr plat::WPARAM Query = 255;
 } // namespace WaitDialog
-// From the please-wait dialog to the window its WaitDialogInfo names: wParam 2, lParam the tag.
+// From the please-wait dialog to the window its WaitDialogInfo names: wParam its Cancel button's id
+// (CBusyDlg::IDC_CANCEL), lParam the tag.
 inline constexpr UINT WM_WAIT_CANCEL = WM_USER + 0x0B;
+namespace WaitCancel {
+// The tag of a dialog that stands for no step, and of the notice that a dialog went without a Cancel.
+inline constexpr plat::LPARAM NoStep = -1;
+} // namespace WaitCancel
 // wParam: the CommandId whose reply the frame loads.
 inline constexpr UINT WM_DATA_RECEIVED = WM_USER + 0x0C;
 // wParam: status-bar pane; lParam: record {caller's value, text}.
@@ -68,6 +86,10 @@ inline constexpr UINT WM_CHANGE_BAUD_RATE = WM_USER + 0x16;
 // wParam 1 connected / restored, 0 disconnecting or lost; lParam a CommState, or the disconnect
 // reason. A screen's 0 to wParam 0 refuses.
 inline constexpr UINT WM_COMM_STATE_CHANGED = WM_USER + 0x17;
+namespace LineState {
+inline constexpr plat::WPARAM Down = 0; // disconnecting or lost
+inline constexpr plat::WPARAM Up = 1;   // connected, or the connection stays
+} // namespace LineState
 namespace CommState {
 inline constexpr plat::LPARAM Connected = 0;     // a new connection
 inline constexpr plat::LPARAM Entered = -1;      // a screen's own: entered while connected, read everything

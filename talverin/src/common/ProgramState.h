@@ -62,11 +62,11 @@ public:
     std::string m_oldProgramPath; // an older installed program: never found here
     std::string m_oldProgramVersion;
 
-    int m_askBeforeSave = 1; // 1: SaveModified asks; the frame sets 0 to save unasked
+    bool m_askBeforeSave = true; // SaveModified asks; the frame clears it to save unasked
     int m_saveOutcome = kSaveNothingToDo;
-    int m_connectSaveWording = 0; // 1: the save question uses the connect wording
-    int m_transferRunning = 0;    // 1 while the upload / download dialog runs
-    int m_lockState = 0;          // the driver's password lock as last read (0 enabled)
+    int m_connectSaveWording = 0;   // 1: the save question uses the connect wording
+    bool m_transferRunning = false; // while the upload / download dialog (or the start screen's operation) runs
+    int m_lockState = 0;            // the driver's password lock as last read (0 enabled)
     ScreenSwitchGuard m_switchGuard;
     WindowPlacement m_placement;         // the frame's saved placement ([Setting] WinPos): what the first show does
     SettingsSaveReport m_settingsReport; // the settings writes of the way out, told once by ExitInstance

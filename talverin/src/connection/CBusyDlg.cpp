@@ -11,10 +11,6 @@
 
 namespace talverin {
 
-namespace {
-constexpr plat::UINT kIdCancel = 2;
-}
-
 CBusyDlg::CBusyDlg(plat::HWND mainWindow, QWidget* parent) : QDialog(parent), m_mainWindow(mainWindow)
 {
     setObjectName(QString::number(IDD));
@@ -46,7 +42,7 @@ CBusyDlg::~CBusyDlg()
 {
     // Whoever waits for the dialog learns that it went without a Cancel.
     if (!m_cancelled && m_mainWindow)
-        plat::PostMessage(m_mainWindow, WM_WAIT_CANCEL, 2, -1);
+        plat::PostMessage(m_mainWindow, WM_WAIT_CANCEL, IDC_CANCEL, WaitCancel::NoStep);
 }
 
 plat::HWND CBusyDlg::GetSafeHwnd() const
@@ -80,7 +76,7 @@ void CBusyDlg::reject()
         return;
     m_cancelled = true;
     // The owner undoes its step; only its 1 lets the dialog go.
-    if (plat::SendMessage(m_info.notify, m_info.cancelMessage, 2, m_info.cancelTag) == 1) {
+    if (plat::SendMessage(m_info.notify, m_info.cancelMessage, IDC_CANCEL, m_info.cancelTag) == 1) {
         m_result = kResultCancelled;
         QDialog::done(kResultCancelled);
     }
@@ -88,7 +84,7 @@ void CBusyDlg::reject()
 
 plat::LRESULT CBusyDlg::windowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM)
 {
-    if (message == plat::WM_COMMAND && (wParam & 0xFFFF) == kIdCancel)
+    if (message == plat::WM_COMMAND && (wParam & 0xFFFF) == IDC_CANCEL)
         reject();
     return 0;
 }

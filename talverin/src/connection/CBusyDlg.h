@@ -1,8 +1,9 @@
 // The please-wait dialog (dialog 159): a message (static 1049) and Cancel (button 2), modeless,
 // shown by the main frame for long driver operations (WM_WAIT_DIALOG). Cancel, or closing the
 // window, sets the cancel event when there is one; otherwise it sends the cancel message (wParam
-// 2, lParam the cancel tag) to the window to notify and ends only when that answers 1. Destroyed
-// without a Cancel, it posts WM_WAIT_CANCEL (2, -1) to the main window.
+// IDC_CANCEL, lParam the cancel tag) to the window to notify and ends only when that answers 1.
+// Destroyed without a Cancel, it posts WM_WAIT_CANCEL (IDC_CANCEL, WaitCancel::NoStep) to the main
+// window.
 //
 // It has no Qt parent of its own (a disabled frame would disable its Cancel); the frame gives it
 // the running modal dialog as parent while one runs, so that it is not hidden behind it.

@@ -40,7 +40,7 @@ inline bool IsCommandBarTag(std::intptr_t tag)
     return tag >= ConnectionTag::CommandBar && tag < ConnectionTag::CommandBar + ConnectionTag::CommandBarCount;
 }
 
-// The driver connection's phase (DriverConnection::m_connectionPhase; WM_GET_CONNECTION_PHASE
+// The driver connection's phase (DriverConnection::phase(); WM_GET_CONNECTION_PHASE
 // answers its value).
 enum class Phase : int {
     Disconnecting = -1,

@@ -12,7 +12,6 @@
 #include "connection/ConnectionRules.h"
 #include "connection/DriverQueue.h"
 #include "connection/PortRecord.h"
-#include "screens/CViewBase.h"
 
 #include <model/CommandSupport.h>
 #include <model/DocumentFile.h>
@@ -51,6 +50,14 @@ DriverConnection::DriverConnection(ConnectionHost& host, QWidget& window, Progra
 }
 
 DriverConnection::~DriverConnection() = default;
+
+void DriverConnection::setPhase(Phase phase)
+{
+    if (phase == m_connectionPhase)
+        return;
+    m_connectionPhase = phase;
+    emit phaseChanged(phase);
+}
 
 int DriverConnection::currentView() const
 {
@@ -100,17 +107,6 @@ void DriverConnection::AddHandlers(MessageMap& m, plat::qt::CommandTable& t)
         ID_LOCK_DISABLE, [this] { OnPasswordLockDisable(); }, lockRule);
 }
 
-LRESULT DriverConnection::SendToViews(std::initializer_list<int> ids, plat::UINT message, WPARAM wParam, LPARAM lParam,
-                                      bool stopAtZero)
-{
-    for (const int id : ids) {
-        CViewBase* view = m_host.GetView(id);
-        if (view && plat::SendMessage(view->GetSafeHwnd(), message, wParam, lParam) == 0 && stopAtZero)
-            return 0;
-    }
-    return 1;
-}
-
 void DriverConnection::setBarState(int state)
 {
     m_host.SetBarState(state);
@@ -129,7 +125,7 @@ void DriverConnection::OnConnect()
     if (m_app.m_transferRunning)
         return;
     const Phase remembered = m_connectionPhase;
-    m_connectionPhase = Phase::Connecting;
+    setPhase(Phase::Connecting);
     if (!IsConnected()) {
         m_busy = 0;
         m_operationTag = 0;
@@ -141,7 +137,7 @@ void DriverConnection::OnConnect()
         // The port's settings dialog opens; with no port checked there is none to open.
         if (checked)
             plat::PostMessage(m_host.GetSafeHwnd(), plat::WM_COMMAND, checked, 0);
-        m_connectionPhase = remembered;
+        setPhase(remembered);
         return;
     }
     m_portRecord = record;
@@ -152,7 +148,7 @@ void DriverConnection::OnConnect()
         const bool goOn = doc->SaveModified();
         m_app.m_connectSaveWording = 0;
         if (!goOn && (m_app.m_saveOutcome == kSaveCancelled || m_app.m_saveOutcome == kSaveFailed)) {
-            m_connectionPhase = remembered;
+            setPhase(remembered);
             return;
         }
     }
@@ -174,7 +170,7 @@ void DriverConnection::OnConnect()
 
     const CommResult opened = ZRComm_InitFromDCB(m_host.GetSafeHwnd(), record->m_name.c_str(), &record->Dcb());
     if (opened != COMM_OK) {
-        m_connectionPhase = Phase::Idle;
+        setPhase(Phase::Idle);
         QString text;
         if (opened == COMM_ERR_OPEN_FAILED) {
             text = tr("Cannot open the specified port.\nPort is invalid, or is being used by another "
@@ -197,7 +193,7 @@ void DriverConnection::OnConnect()
     ZRComm_InitExternalData(&m_commData);
     m_lineGoneReported = false;
     showWait(tr("Connecting.\n\nPlease wait."), 0);
-    m_connectionPhase = Phase::PortOpen;
+    setPhase(Phase::PortOpen);
     setBarState(BarState::Connecting);
     CurrentDriverQueue().resetRetries();
     CurrentDriverQueue().forgetUnanswered();
@@ -232,7 +228,7 @@ LRESULT DriverConnection::OnCommStateChanged(WPARAM connected, LPARAM code)
         m_savedModified = doc && doc->IsModified();
         if (IsTransferDialogOpen()) {
             hideWait();
-            plat::PostMessage(transfer, WM_COMM_STATE_CHANGED, 1, 0);
+            plat::PostMessage(transfer, WM_COMM_STATE_CHANGED, LineState::Up, CommState::Connected);
             return 0;
         }
         if (doc)
@@ -325,47 +321,20 @@ LRESULT DriverConnection::OnConnectionState(WPARAM finish, LPARAM reason)
 bool DriverConnection::finishConnection()
 {
     model::CDataFile& store = m_app.m_dataFile;
-    DocumentAccess* doc = m_app.GetDocument();
     bool firstPass = false;
     if (m_connectionPhase >= Phase::Idle && m_connectionPhase <= Phase::PortOpen) {
-        m_connectionPhase = Phase::Identifying;
+        setPhase(Phase::Identifying);
         firstPass = true;
     }
     ZRComm_InitExternalData(&m_commData);
     const std::string identification = CurrentDriverQueue().driverIdentification();
-    bool connectNow = false;
     if (!ConnectReadsAllData(currentView())) {
         store.m_driverModelInfo = identification;
-        connectNow = true;
-    }
-    if (!connectNow && firstPass && m_connectionPhase != Phase::ReadingAll) {
-        const std::string& documentInfo = store.m_documentModelInfo;
-        if (!documentInfo.empty() && documentInfo != "*" &&
-            model::CompareModelInfo(identification, documentInfo) != 0) {
-            if (store.m_newDocument != 1) {
-                const int answer = AppMessageBox(
-                    boxOwner(),
-                    tr("The driver you connected has different data from the current data file The driver may "
-                       "behave unstable.\nDo you wish to continue?"),
-                    tr("Check driver unit"), plat::MB_YESNO | plat::MB_ICONWARNING);
-                if (answer != plat::IDYES) {
-                    CurrentDriverQueue().removeCommand(-1);
-                    disconnect(DisconnectReason::Declined);
-                    if (doc)
-                        doc->SetModifiedFlag(m_savedModified);
-                    return true;
-                }
-            }
-            m_markedDifferent = true;
+    } else {
+        if (firstPass && m_connectionPhase != Phase::ReadingAll) {
+            if (const std::optional<bool> ended = checkIdentification(identification))
+                return *ended;
         }
-        if (!m_markedDifferent) {
-            m_connectionPhase = Phase::ReadingAll;
-            m_pendingView = currentView();
-            m_readAgain = 0;
-            return false;
-        }
-    }
-    if (!connectNow) {
         store.m_driverModelInfo = identification;
         if (m_connectionPhase == Phase::Connected)
             store.m_documentModelInfo = identification;
@@ -373,58 +342,94 @@ bool DriverConnection::finishConnection()
         // whatever the path, the model information or the mark said.
         const bool afterReadAll = m_afterReadAll;
         m_afterReadAll = false;
-        if (!afterReadAll) {
-            bool readCondition = m_markedDifferent || store.m_documentPath.empty();
-            if (!readCondition && store.m_documentModelInfo.empty()) {
-                store.m_documentModelInfo = "*";
-                readCondition = true;
-            }
-            if (!readCondition && store.m_documentModelInfo != "*")
-                readCondition = model::CompareModelInfo(store.m_documentModelInfo, identification) != 0;
-            if (!readCondition) {
-                // The same data on both sides: only what was changed here goes to the driver.
-                CViewBase* parameters = m_host.GetView(VIEW_PARAM);
-                const plat::HWND owner = m_commandWindow && m_commandWindow->isVisible() ? commandWindowHandle()
-                                         : parameters                                    ? parameters->GetSafeHwnd()
-                                                                                         : nullptr;
-                if (owner) {
-                    const int before = CurrentDriverQueue().commandCount();
-                    store.SendParameterData(owner, nullptr, 1);
-                    if (CurrentDriverQueue().commandCount() > before) {
-                        return false;
-                    }
-                }
-            }
-            const bool readAgain = m_readAgain == 1 && m_connectionPhase != Phase::ReadingAll;
-            if (readAgain)
-                m_readAgain = 0;
-            if (readAgain || readCondition) {
-                m_connectionPhase = Phase::ReadingAll;
-                m_pendingView = currentView();
-                return false;
+        if (!afterReadAll && !syncBeforeConnected(identification))
+            return false;
+    }
+    enterConnected();
+    return true;
+}
+
+std::optional<bool> DriverConnection::checkIdentification(const std::string& identification)
+{
+    const model::CDataFile& store = m_app.m_dataFile;
+    const std::string& documentInfo = store.m_documentModelInfo;
+    if (!documentInfo.empty() && documentInfo != "*" && model::CompareModelInfo(identification, documentInfo) != 0) {
+        if (store.m_newDocument != 1) {
+            const int answer = AppMessageBox(
+                boxOwner(),
+                tr("The driver you connected has different data from the current data file The driver may "
+                   "behave unstable.\nDo you wish to continue?"),
+                tr("Check driver unit"), plat::MB_YESNO | plat::MB_ICONWARNING);
+            if (answer != plat::IDYES) {
+                CurrentDriverQueue().removeCommand(-1);
+                disconnect(DisconnectReason::Declined);
+                if (DocumentAccess* doc = m_app.GetDocument())
+                    doc->SetModifiedFlag(m_savedModified);
+                return true;
             }
         }
+        m_markedDifferent = true;
     }
+    if (m_markedDifferent)
+        return std::nullopt;
+    setPhase(Phase::ReadingAll);
+    m_pendingView = currentView();
+    m_readAgain = 0;
+    return false;
+}
 
-    // Connected.
+bool DriverConnection::syncBeforeConnected(const std::string& identification)
+{
+    model::CDataFile& store = m_app.m_dataFile;
+    bool readCondition = m_markedDifferent || store.m_documentPath.empty();
+    if (!readCondition && store.m_documentModelInfo.empty()) {
+        store.m_documentModelInfo = "*";
+        readCondition = true;
+    }
+    if (!readCondition && store.m_documentModelInfo != "*")
+        readCondition = model::CompareModelInfo(store.m_documentModelInfo, identification) != 0;
+    if (!readCondition) {
+        // The same data on both sides: only what was changed here goes to the driver.
+        const plat::HWND owner =
+            m_commandWindow && m_commandWindow->isVisible() ? commandWindowHandle() : m_host.ScreenHandle(VIEW_PARAM);
+        if (owner) {
+            const int before = CurrentDriverQueue().commandCount();
+            store.SendParameterData(owner, nullptr, 1);
+            if (CurrentDriverQueue().commandCount() > before)
+                return false;
+        }
+    }
+    const bool readAgain = m_readAgain == 1 && m_connectionPhase != Phase::ReadingAll;
+    if (readAgain)
+        m_readAgain = 0;
+    if (readAgain || readCondition) {
+        setPhase(Phase::ReadingAll);
+        m_pendingView = currentView();
+        return false;
+    }
+    return true;
+}
+
+void DriverConnection::enterConnected()
+{
+    model::CDataFile& store = m_app.m_dataFile;
     m_readAgain = 0;
     m_markedDifferent = false;
     store.m_documentModelInfo = store.m_driverModelInfo;
-    SendToViews({VIEW_OSCILLO, VIEW_PARAM, VIEW_IO, VIEW_CHANNEL, VIEW_TERMINAL}, WM_COMM_STATE_CHANGED, 1, 0);
+    m_host.TellScreens(ConnectedNotice());
     SetTerminalWritable(true);
     store.m_lineClean = 1;
     restoreCommandMode();
     m_host.SetBarState(BarState::Connected);
     m_connectedOnce = 1;
-    m_baudChangeBusy = 0;
-    m_connectionPhase = Phase::Connected;
+    m_baudChangeBusy = false;
+    setPhase(Phase::Connected);
     std::string suspend;
     m_app.GetProfileText("Setting", "QUERYSUSPEND", "", suspend);
     if (DeniesSleepWhileConnected(suspend))
         m_sleepInhibitor.Hold();
     hideWait();
     m_host.RepaintBar();
-    return true;
 }
 
 LRESULT DriverConnection::disconnect(LPARAM reason)
@@ -436,12 +441,10 @@ LRESULT DriverConnection::disconnect(LPARAM reason)
     }
     if (m_closeEvent && m_closeEvent->isSet())
         return 1;
-    if (reason == DisconnectReason::Plain && m_host.GetView(VIEW_OSCILLO) && IsConnected() &&
-        !lineGone(model::GetCommEventState())) {
-        const CapturePhase capture = m_host.GetView(VIEW_OSCILLO)->CaptureState();
-        if (capture == CapturePhase::SyncWaiting) {
+    if (reason == DisconnectReason::Plain && IsConnected() && !lineGone(model::GetCommEventState())) {
+        if (m_host.CaptureSyncWaiting()) {
             CurrentDriverQueue().removeCommand(0);
-        } else if (IsCaptureRunning(capture)) {
+        } else if (m_host.CaptureRunning()) {
             AppMessageBox(m_host.GetSafeHwnd(), tr("Close when capture is complete."), tr("Capture in process"),
                           kWarning);
             m_host.RepaintBar();
@@ -449,15 +452,14 @@ LRESULT DriverConnection::disconnect(LPARAM reason)
         }
     }
     const Phase remembered = m_connectionPhase;
-    m_connectionPhase = Phase::Disconnecting;
+    setPhase(Phase::Disconnecting);
     if (IsTransferDialogOpen()) {
         tearDown();
         return 1;
     }
     if (!QueryViewsDisconnect(reason)) {
-        SendToViews({VIEW_OSCILLO, VIEW_IO, VIEW_CHANNEL, VIEW_TERMINAL}, WM_COMM_STATE_CHANGED, 1,
-                    CommState::Restored);
-        m_connectionPhase = remembered;
+        m_host.TellScreens(KeptNotice());
+        setPhase(remembered);
         if (m_closeEvent)
             m_closeEvent->set();
         return 1;
@@ -471,7 +473,7 @@ LRESULT DriverConnection::disconnect(LPARAM reason)
         CurrentDriverQueue().removeCommand(-1);
         plat::Sleep(10);
         if (currentView() == VIEW_TERMINAL)
-            CurrentDriverQueue().setModeWhenDrained(m_host.GetSafeHwnd(), 0);
+            CurrentDriverQueue().setModeWhenDrained(m_host.GetSafeHwnd(), LineMode::Command);
         plat::Sleep(10);
         // Without the alarm read nothing would end the disconnection.
         if (!sendFrameCommand("TA/HI\r", ConnectionTag::AlarmHistory, tr("Monitor alarm history")))
@@ -484,8 +486,7 @@ LRESULT DriverConnection::disconnect(LPARAM reason)
 
 bool DriverConnection::QueryViewsDisconnect(LPARAM reason)
 {
-    if (!SendToViews({VIEW_OSCILLO, VIEW_PARAM, VIEW_IO, VIEW_CHANNEL, VIEW_TERMINAL}, WM_COMM_STATE_CHANGED, 0, reason,
-                     true))
+    if (!m_host.TellScreens(LettingGoNotice(reason)))
         return false;
     m_host.ClearCommandBar();
     return true;
@@ -498,15 +499,12 @@ void DriverConnection::tearDown()
     m_sleepInhibitor.Release();
     SetTerminalWritable(false);
     m_host.SetBarState(BarState::Disconnected);
-    m_connectionPhase = Phase::Idle;
+    setPhase(Phase::Idle);
     m_busy = 0;
     m_operationTag = 0;
     hideWait();
     m_host.RepaintBar();
-    for (const int id : {VIEW_OSCILLO, VIEW_PARAM, VIEW_IO, VIEW_CHANNEL, VIEW_TERMINAL}) {
-        if (CViewBase* view = m_host.GetView(id))
-            view->OnPortClosed();
-    }
+    m_host.TellScreens(PortClosedNotice());
 }
 
 // ---- Password lock ----------------------------------------------------------------------------
@@ -551,11 +549,11 @@ DriverConnection::SwitchStep DriverConnection::SwitchConnectionSteps(int target)
         // from its reply.
         model::WaitCommandQueue(m_host.GetSafeHwnd());
         m_pendingView = VIEW_TERMINAL;
-        m_connectionPhase = Phase::EnteringTerminal;
+        setPhase(Phase::EnteringTerminal);
         if (OnPasswordLockEnable())
             return SwitchStep::Held;
         m_pendingView = 0;
-        m_connectionPhase = Phase::Connected;
+        setPhase(Phase::Connected);
         return SwitchStep::Ended;
     }
     if (currentView() == VIEW_TERMINAL) {
@@ -580,14 +578,14 @@ DriverConnection::SwitchStep DriverConnection::SwitchConnectionSteps(int target)
             m_pendingView = target;
             if (!CurrentDriverQueue().setModeWhenDrained(m_host.GetSafeHwnd(), m_host.GetCommandModeForView(target))) {
                 m_pendingView = 0;
-                m_connectionPhase = Phase::Connected;
+                setPhase(Phase::Connected);
                 return SwitchStep::Ended;
             }
-            m_connectionPhase = Phase::LeavingTerminal;
+            setPhase(Phase::LeavingTerminal);
             if (sendLockCommand(GetLockMenuState() == 1 ? ConnectionTag::LockDisable : ConnectionTag::LockEnable))
                 return SwitchStep::Held;
             m_pendingView = 0;
-            m_connectionPhase = Phase::Connected;
+            setPhase(Phase::Connected);
             restoreCommandMode();
             return SwitchStep::Ended;
         }
@@ -608,22 +606,28 @@ void DriverConnection::EndHeldSwitch()
     const Phase phase = m_connectionPhase;
     if (phase < Phase::Connecting || phase > Phase::ReadingAll) {
         if (IsConnected()) {
-            m_connectionPhase = Phase::Connected;
+            setPhase(Phase::Connected);
             SetTerminalWritable(true);
         } else if (CurrentDriverQueue().recordCount(QueueRecords::All) < 0) {
-            m_connectionPhase = Phase::Idle;
+            setPhase(Phase::Idle);
         }
     }
 }
 
+void DriverConnection::SwitchGoesAhead()
+{
+    if (IsConnected())
+        setPhase(Phase::Connected);
+}
+
 DriverConnection::SwitchStep DriverConnection::readAllForSwitch(int tag, int target)
 {
-    m_connectionPhase = Phase::SwitchReadAll;
+    setPhase(Phase::SwitchReadAll);
     m_pendingView = target;
     if (ReadAllData(tag, true))
         return SwitchStep::Held;
     m_pendingView = 0;
-    m_connectionPhase = Phase::Connected;
+    setPhase(Phase::Connected);
     hideWait();
     return SwitchStep::Ended;
 }

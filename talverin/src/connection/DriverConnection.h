@@ -4,8 +4,8 @@
 // commands, the please-wait dialog and the communication error boxes, and the connection steps of
 // a screen switch and of closing the program. It runs in the frame's window (ConnectionHost): the
 // queue's notices for its commands go to the frame's handle, and the frame passes its messages
-// and commands on (AddHandlers). Screens are told with the messages of AppMessages.h, in the
-// order oscilloscope, parameter, I/O, channel program, terminal.
+// and commands on (AddHandlers). Screens are told through the host (ConnectionHost::TellScreens)
+// with the notices of ConnectionNotice.h; which screens take one, and in which order, is theirs.
 //
 // DriverConnection.cpp: connect, finish, disconnect, lock, switch steps;
 // DriverConnectionCompletion.cpp: the frame's commands by tag, the read-all load, Cancel, Save and
@@ -27,7 +27,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +36,9 @@ class QWidget;
 
 namespace plat::qt {
 class CommandTable;
+}
+namespace talverin_test {
+class ScopedConnectionState;
 }
 
 namespace talverin {
@@ -48,8 +50,7 @@ class PortRecord;
 class ProgramState;
 class TerminalWindowBase;
 
-// What screens made elsewhere lend the connection logic (unset: not there). The oscilloscope's
-// capture state is its CViewBase::CaptureState.
+// What screens made elsewhere lend the connection logic (unset: not there).
 struct ConnectionHooks {
     // After the read-all of a switch away from the terminal (all = true) or the oscilloscope
     // screen: its four monitor records are cleared; with all also their names and its control's
@@ -69,9 +70,10 @@ public:
     // The frame's messages and commands the connection answers (Connect, Disconnect, the lock).
     void AddHandlers(MessageMap& messages, plat::qt::CommandTable& commands);
 
-    Phase m_connectionPhase = Phase::Idle;
-    // 1 while the line speed changes.
-    int m_baudChangeBusy = 0;
+    // The connection's phase (phaseChanged follows each change; lower case: Phase is the type).
+    Phase phase() const { return m_connectionPhase; }
+    // While the line speed changes.
+    bool IsBaudChangeBusy() const { return m_baudChangeBusy; }
 
     // The communication library reports a driver on the open port.
     bool IsConnected() const;
@@ -94,7 +96,7 @@ public:
     // WM_COMM_ERROR (event or code, comm_error flags): the box's answer, else 1. A no-echo or
     // time-out event is named with the command that got no answer, as the queue noted it.
     plat::LRESULT OnCommError(plat::WPARAM code, plat::LPARAM flags);
-    // WM_WAIT_CANCEL (2, cancel tag): undoes the step the please-wait dialog stood for; 1.
+    // WM_WAIT_CANCEL (IDC_CANCEL, cancel tag): undoes the step the please-wait dialog stood for; 1.
     plat::LRESULT OnWaitCancel(plat::WPARAM, plat::LPARAM tag);
     // WM_WAIT_DIALOG: 5 show (WaitDialogInfo*), 0 hide, 255 the dialog's handle while visible.
     plat::LRESULT OnWaitDialog(plat::WPARAM action, plat::LPARAM info);
@@ -132,6 +134,9 @@ public:
     // A switch to the screen already shown: the step held for it is over, and the phase follows
     // the line again (unless a connection is still being made).
     void EndHeldSwitch();
+    // The screen left let the switch go: whatever driver step the switch took is over, and a
+    // connected line is in the connected phase again.
+    void SwitchGoesAhead();
 
     // ---- Closing --------------------------------------------------------------------------------
 
@@ -178,15 +183,39 @@ public:
     QWidget* CommandWindow() const { return m_commandWindow.data(); }
     void SetTerminalWritable(bool writable);
 
+signals:
+    void phaseChanged(Phase phase);
+
 private:
+    // A test puts the connection into a phase with its scoped helper, as if the line had got there.
+    friend class talverin_test::ScopedConnectionState;
+
+    void setPhase(Phase phase);
     int currentView() const;
     bool IsTransferDialogOpen() const;
-    // Sends to the screens of the ids that exist, in that order; with stopAtZero the first 0 ends
-    // it (the result is then 0).
-    plat::LRESULT SendToViews(std::initializer_list<int> ids, plat::UINT message, plat::WPARAM wParam,
-                              plat::LPARAM lParam, bool stopAtZero = false);
     SwitchStep readAllForSwitch(int tag, int target);
+    // A pass of finishing a connection: true once connected (or given up), false while all data
+    // must be read first or the parameters changed here are being written.
     bool finishConnection();
+    // The first pass: the driver's identification against the document's. A driver of other data
+    // is asked about (No ends the connection: true) and marked; unmarked, all data is read first
+    // (false). Nothing when the pass goes on.
+    std::optional<bool> checkIdentification(const std::string& identification);
+    // Whether the document and the driver hold the same data: all data is read again, or what was
+    // changed here is written (false), or nothing needs doing (true).
+    bool syncBeforeConnected(const std::string& identification);
+    // The connection is made: the screens are told, the bars and the line follow.
+    void enterConnected();
+    // Closing while connected: a running capture refuses, the user confirms (false: the program
+    // keeps running). postDisconnect false: a disconnection is under way already.
+    bool mayClose(bool& postDisconnect);
+    // The close starts: the screens' write-back (the close request), the save question and the
+    // read-all before closing. False when the close ends here for now (the read-all's reply posts
+    // Exit again).
+    bool beginClosing();
+    // Posts Disconnect (unless one runs) and waits until the port is closed or the disconnection
+    // was refused (then the frame's running command is aborted).
+    void waitForPortClosed(bool postDisconnect);
     plat::LRESULT disconnect(plat::LPARAM reason);
     // Closes the port; every screen learns that what was queued never completes.
     void tearDown();
@@ -203,6 +232,8 @@ private:
     SessionRead readForSession(int tag, const std::function<bool()>& inTime);
     // A read of the frame's given up, the connection kept: its command aborted, the mode back.
     void abandonRead();
+    // A command of the frame's completed without a failure: its next step by the tag.
+    void onCompleted(int tag, CommandId id);
     void onReadAllDone(int tag, CommandId id);
     bool giveUpOnFailure(plat::WPARAM event, CommandId id, int tag, bool barTag);
     void reportCommandBarFailure(CommandId id, std::intptr_t tag);
@@ -226,6 +257,8 @@ private:
     QWidget& m_window;
     ProgramState& m_app;
 
+    Phase m_connectionPhase = Phase::Idle;
+    bool m_baudChangeBusy = false;
     int m_pendingView = 0;
     // The close event, while the program closes (null otherwise), and its please-wait record.
     std::unique_ptr<plat::Event> m_closeEvent;

@@ -12,7 +12,6 @@
 #include "connection/ConnectionHost.h"
 #include "connection/ConnectionRules.h"
 #include "connection/DriverQueue.h"
-#include "screens/CViewBase.h"
 
 #include <model/CommandSupport.h>
 #include <model/DocumentFile.h>
@@ -76,8 +75,8 @@ LRESULT DriverConnection::OnCommCommand(WPARAM event, LPARAM commandId)
         CurrentDriverQueue().removeCommand(id);
         if (m_connectionPhase == Phase::Disconnecting) {
             CurrentDriverQueue().removeCommand(0);
-            m_connectionPhase = Phase::Identifying;
-            SendToViews({VIEW_OSCILLO}, WM_COMM_STATE_CHANGED, 1, CommState::Restored);
+            setPhase(Phase::Identifying);
+            m_host.TellScreens(AbortedKeptNotice());
         }
         return 0;
     }
@@ -104,17 +103,22 @@ LRESULT DriverConnection::OnCommCommand(WPARAM event, LPARAM commandId)
         return 0;
     if (barTag)
         ClearStatusError(&m_window);
+    onCompleted(static_cast<int>(tag), id);
+    return 0;
+}
 
-    if (IsReadAllTag(static_cast<int>(tag))) {
-        onReadAllDone(static_cast<int>(tag), id);
-        return 0;
+void DriverConnection::onCompleted(int tag, CommandId id)
+{
+    if (IsReadAllTag(tag)) {
+        onReadAllDone(tag, id);
+        return;
     }
     switch (tag) {
     case ConnectionTag::LockQuery: onLockQueryReply(id); break;
     case ConnectionTag::LockEnable:
     case ConnectionTag::LockDisable:
         CurrentDriverQueue().removeCommand(id);
-        onLockReply(static_cast<int>(tag));
+        onLockReply(tag);
         break;
     case ConnectionTag::AlarmHistory:
         storeAlarmHistory(id);
@@ -142,7 +146,6 @@ LRESULT DriverConnection::OnCommCommand(WPARAM event, LPARAM commandId)
         break;
     default: CurrentDriverQueue().removeCommand(id); break;
     }
-    return 0;
 }
 
 bool DriverConnection::giveUpOnFailure(WPARAM event, CommandId id, int tag, bool barTag)
@@ -204,7 +207,7 @@ void DriverConnection::onCommandFailure(WPARAM event, std::uint32_t failure, int
     AppMessageBox(m_host.GetSafeHwnd(), tr("Error during connection.\nMake sure device is connected properly."),
                   tr("Connection error"), plat::MB_OK | plat::MB_ICONWARNING);
     plat::PostMessage(m_host.GetSafeHwnd(), WM_COMM_ERROR, event, comm_error::kDisconnectNoBox);
-    plat::PostMessage(m_host.GetSafeHwnd(), WM_CONNECTION_STATE, 0, DisconnectReason::Plain);
+    plat::PostMessage(m_host.GetSafeHwnd(), WM_CONNECTION_STATE, ConnectionStep::Disconnect, DisconnectReason::Plain);
     m_busy = 0;
 }
 
@@ -216,7 +219,7 @@ void DriverConnection::onLockQueryReply(CommandId id)
     if (lock) {
         m_app.m_lockState = *lock;
         m_lockMenuState = *lock;
-        if (plat::SendMessage(m_host.GetSafeHwnd(), WM_CONNECTION_STATE, 1, 0) != 0)
+        if (plat::SendMessage(m_host.GetSafeHwnd(), WM_CONNECTION_STATE, ConnectionStep::Finish, 0) != 0)
             m_busy = 0;
         else
             ReadAllData(ConnectionTag::ReadAll, true);
@@ -233,7 +236,7 @@ void DriverConnection::onLockQueryReply(CommandId id)
     hideWait();
     plat::PostMessage(m_host.GetSafeHwnd(), WM_COMM_ERROR, COMM_EVENT_COMPLETED, comm_error::kDisconnectNoBox);
     // Left alone, the port would stay open waiting for nothing.
-    plat::PostMessage(m_host.GetSafeHwnd(), WM_CONNECTION_STATE, 0, DisconnectReason::Plain);
+    plat::PostMessage(m_host.GetSafeHwnd(), WM_CONNECTION_STATE, ConnectionStep::Disconnect, DisconnectReason::Plain);
 }
 
 void DriverConnection::onLockReply(int tag)
@@ -245,13 +248,12 @@ void DriverConnection::onLockReply(int tag)
     int resumed = 0;
     if ((m_connectionPhase == Phase::EnteringTerminal || m_connectionPhase == Phase::LeavingTerminal) &&
         m_pendingView != 0) {
-        m_connectionPhase = Phase::Connected;
+        setPhase(Phase::Connected);
         m_host.SwitchView(m_pendingView);
         resumed = 1;
     }
     m_app.m_lockState = lock;
-    SendToViews({VIEW_OSCILLO, VIEW_PARAM, VIEW_IO, VIEW_CHANNEL, VIEW_TERMINAL}, WM_LOCK_STATE_CHANGED,
-                static_cast<WPARAM>(lock), resumed);
+    m_host.TellScreens(LockChangedNotice(lock, resumed));
     if (const plat::HWND window = commandWindowHandle())
         plat::SendMessage(window, WM_LOCK_STATE_CHANGED, static_cast<WPARAM>(lock), resumed);
 }
@@ -273,7 +275,7 @@ void DriverConnection::onReadAllDone(int tag, CommandId id)
         m_afterReadAll = true;
         m_markedDifferent = false;
         m_host.SwitchView(m_pendingView);
-        plat::SendMessage(m_host.GetSafeHwnd(), WM_CONNECTION_STATE, 1, 0);
+        plat::SendMessage(m_host.GetSafeHwnd(), WM_CONNECTION_STATE, ConnectionStep::Finish, 0);
         break;
     case ConnectionTag::ReadAllTerminal:
     case ConnectionTag::ReadAllOscillo:
@@ -311,7 +313,7 @@ CommandId DriverConnection::ReadAllData(int tag, bool showDialog)
         showWait(tr("Reading all data.\n\nPlease wait."), tag);
     m_operationTag = tag;
     m_busy = 1;
-    CurrentDriverQueue().setCommandMode(0);
+    CurrentDriverQueue().setCommandMode(LineMode::Command);
     const std::string text = ReadAllCommandText(m_app.m_dataFile.m_specialParameters, tag);
     m_app.m_dataFile.m_dataReceivedFlag = 0;
     m_runningCommand = CurrentDriverQueue().sendCommandText(m_host.GetSafeHwnd(), text, tag);
@@ -327,7 +329,7 @@ CommandId DriverConnection::ReadAlarmHistory(int tag, bool alarmText)
     showWait(alarmText ? tr("Reading alarm data.\n\nPlease wait.") : tr("Reading all data.\n\nPlease wait."), tag);
     m_operationTag = tag;
     m_busy = 1;
-    CurrentDriverQueue().setCommandMode(0);
+    CurrentDriverQueue().setCommandMode(LineMode::Command);
     m_runningCommand = CurrentDriverQueue().sendCommandText(m_host.GetSafeHwnd(), "TA/HI\r", tag);
     if (!m_runningCommand) {
         m_busy = 0;
@@ -399,7 +401,7 @@ bool DriverConnection::OnDataReceived(CommandId commandId)
     store.m_dataReceivedFlag = 1;
     if (m_connectionPhase != Phase::Closing)
         hideWait();
-    plat::SendMessage(m_host.GetSafeHwnd(), WM_DATA_RELOADED, 1, 0);
+    plat::SendMessage(m_host.GetSafeHwnd(), WM_DATA_RELOADED, Samples::Kept, 0);
     return true;
 }
 
@@ -415,13 +417,16 @@ LRESULT DriverConnection::OnWaitCancel(WPARAM, LPARAM tag)
         m_busy = 0;
         m_readAgain = 1;
         [[fallthrough]];
-    case 0: plat::PostMessage(m_host.GetSafeHwnd(), WM_CONNECTION_STATE, 0, DisconnectReason::Declined); break;
+    case 0:
+        plat::PostMessage(m_host.GetSafeHwnd(), WM_CONNECTION_STATE, ConnectionStep::Disconnect,
+                          DisconnectReason::Declined);
+        break;
     case ConnectionTag::ReadAllTerminal:
         CurrentDriverQueue().abortCommand(m_runningCommand);
         m_busy = 0;
         CurrentDriverQueue().removeCommand(-1);
-        CurrentDriverQueue().setCommandMode(1);
-        m_connectionPhase = Phase::Connected;
+        CurrentDriverQueue().setCommandMode(LineMode::Terminal);
+        setPhase(Phase::Connected);
         m_host.SwitchView(VIEW_TERMINAL);
         hideWait(); // else the frame would stay disabled
         break;
@@ -429,7 +434,7 @@ LRESULT DriverConnection::OnWaitCancel(WPARAM, LPARAM tag)
         CurrentDriverQueue().abortCommand(m_runningCommand);
         m_busy = 0;
         m_operationTag = 0;
-        m_connectionPhase = Phase::Connected;
+        setPhase(Phase::Connected);
         m_host.SwitchView(VIEW_OSCILLO);
         hideWait();
         break;
@@ -477,11 +482,8 @@ bool DriverConnection::HoldCommandWhileConnected(plat::UINT id)
         hideWait();
         return false;
     default:
-        if (currentView() == VIEW_CHANNEL) {
-            CViewBase* channel = m_host.GetView(VIEW_CHANNEL);
-            if (channel && channel->WriteBack(1) < 0)
-                return true;
-        }
+        if (m_host.WriteBackCurrentScreen(1) < 0)
+            return true;
         m_repostCommand = id;
         ReadAllData(ConnectionTag::SaveReadAll, true);
         return true;

@@ -12,7 +12,7 @@
 #include "connection/ConnectionRules.h"
 #include "connection/DriverQueue.h"
 #include "connection/PortRecord.h"
-#include "screens/TerminalWindowBase.h"
+#include "connection/TerminalWindowBase.h"
 
 #include <model/CommandSupport.h>
 #include <platform/clock.h>
@@ -119,7 +119,7 @@ LRESULT DriverConnection::OnWaitDialog(WPARAM action, LPARAM lParam)
             m_window.setFocus();
         return 0;
     }
-    if (action != 5 || !lParam || m_host.IsDestroyed())
+    if (action != WaitDialog::Show || !lParam || m_host.IsDestroyed())
         return 0;
     const auto& info = *reinterpret_cast<const WaitDialogInfo*>(lParam);
     // A disabled parent would disable Cancel: none, unless a modal dialog runs (it would hide
@@ -159,7 +159,7 @@ LRESULT DriverConnection::OnCommError(WPARAM code, LPARAM flags)
 {
     // While the device is gone every window's failure is that one: the user hears of it once.
     if (code != COMM_ERR_LINE_GONE && reportLineGone()) {
-        m_app.m_askBeforeSave = 1;
+        m_app.m_askBeforeSave = true;
         return 1;
     }
     if (flags == comm_error::kDisconnect) {
@@ -206,9 +206,9 @@ LRESULT DriverConnection::OnCommError(WPARAM code, LPARAM flags)
         m_failureContents.reset();
         result = AppMessageBox(boxOwner(), text, title, kWarning);
         if (flags == comm_error::kDisconnect && m_busyDlg && m_busyDlg->isVisible())
-            plat::PostMessage(m_busyDlg->GetSafeHwnd(), plat::WM_COMMAND, 2, 0);
+            plat::PostMessage(m_busyDlg->GetSafeHwnd(), plat::WM_COMMAND, CBusyDlg::IDC_CANCEL, 0);
     }
-    m_app.m_askBeforeSave = 1;
+    m_app.m_askBeforeSave = true;
     return result;
 }
 
@@ -233,7 +233,7 @@ LRESULT DriverConnection::OnChangeBaudRate(WPARAM toCapture, LPARAM changedFlag)
     }
     if (changed)
         *changed = 1;
-    m_baudChangeBusy = 1;
+    m_baudChangeBusy = true;
     const plat::DWORD start = plat::GetTickCount();
     const plat::DWORD rate = toCapture == 1 ? captureRate : portRate;
     for (;;) {
@@ -262,7 +262,7 @@ LRESULT DriverConnection::OnChangeBaudRate(WPARAM toCapture, LPARAM changedFlag)
         } else {
             return result; // the change runs: its end comes as WM_BAUD_CHANGE_STATE
         }
-        m_baudChangeBusy = 0;
+        m_baudChangeBusy = false;
         return result;
     }
 }
@@ -270,10 +270,10 @@ LRESULT DriverConnection::OnChangeBaudRate(WPARAM toCapture, LPARAM changedFlag)
 LRESULT DriverConnection::OnBaudChangeState(WPARAM code, LPARAM value)
 {
     if (code == COMM_MONITOR_BAUD_STARTED)
-        m_baudChangeBusy = 1;
+        m_baudChangeBusy = true;
     else if (code == COMM_MONITOR_BAUD_DONE || code == COMM_MONITOR_BAUD_FAILED)
-        m_baudChangeBusy = 0;
-    SendToViews({VIEW_OSCILLO, VIEW_PARAM, VIEW_IO, VIEW_CHANNEL, VIEW_TERMINAL}, WM_BAUD_CHANGE_STATE, code, value);
+        m_baudChangeBusy = false;
+    m_host.TellScreens(LineSpeedNotice(code, value));
     return 0;
 }
 

@@ -72,7 +72,7 @@ bool DriverQueue::spendRetry()
     return true;
 }
 
-bool DriverQueue::setModeWhenDrained(plat::HWND window, int mode, const std::function<bool()>& keepWaiting)
+bool DriverQueue::setModeWhenDrained(plat::HWND window, LineMode mode, const std::function<bool()>& keepWaiting)
 {
     // A record left at the head would refuse the mode for ever; a lost or closed line for good.
     for (int attempt = 0; attempt < kModeAttempts; ++attempt) {
@@ -240,7 +240,7 @@ std::vector<CommandId> LibraryDriverQueue::commandIds()
     return ids;
 }
 
-std::uint32_t LibraryDriverQueue::setCommandMode(int mode)
+std::uint32_t LibraryDriverQueue::setCommandMode(LineMode mode)
 {
     return ZRComm_SetCommandMode(mode);
 }
@@ -267,7 +267,7 @@ DriverQueue& CurrentDriverQueue()
 }
 
 ScopedDriverQueue::ScopedDriverQueue(DriverQueue& queue)
-    : m_previous(g_queue.exchange(&queue, std::memory_order_acq_rel))
+    : m_previous(g_queue.exchange(&queue, std::memory_order_acq_rel)), m_link(queue), m_linkScope(m_link)
 {
 }
 

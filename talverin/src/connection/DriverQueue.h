@@ -7,6 +7,7 @@
 // event, the retry of a failed transport with its shared counter, and the wait for the line mode.
 #pragma once
 
+#include <model/CommandSupport.h>
 #include <platform/types.h>
 #include <zrcomm/zrcomm_api.h>
 
@@ -113,8 +114,8 @@ public:
 
     // ---- The line -------------------------------------------------------------------------------
 
-    // 0 command mode, 1 terminal mode, 2 the capture's; COMM_ERR_COMMANDS_QUEUED while records wait.
-    virtual std::uint32_t setCommandMode(int mode) = 0;
+    // COMM_ERR_COMMANDS_QUEUED while records wait (for any mode but LineMode::Command).
+    virtual std::uint32_t setCommandMode(LineMode mode) = 0;
     // A port is open and a driver answers on it.
     virtual bool isConnected() = 0;
     // The connected driver's identification, empty when none.
@@ -151,7 +152,7 @@ public:
     // (the library's notices handled meanwhile) and the mode is asked for again 100 ms later. True
     // once it is set; false when the line is lost, the port closes, the queue empties without the
     // mode taking, the drain stalls, keepWaiting says no more, or after kModeAttempts tries.
-    bool setModeWhenDrained(plat::HWND window, int mode, const std::function<bool()>& keepWaiting = {});
+    bool setModeWhenDrained(plat::HWND window, LineMode mode, const std::function<bool()>& keepWaiting = {});
     static constexpr int kModeAttempts = 300;
 
     static constexpr int kRetryLimit = 3;
@@ -192,7 +193,7 @@ public:
     int recordCount(QueueRecords kind) override;
     CommandId findCommandAfter(CommandId after, const std::string& prefix) override;
     std::vector<CommandId> commandIds() override;
-    std::uint32_t setCommandMode(int mode) override;
+    std::uint32_t setCommandMode(LineMode mode) override;
     bool isConnected() override;
     std::string driverIdentification() override;
 };
@@ -200,7 +201,28 @@ public:
 // The queue in use: the library's unless a test installed another.
 DriverQueue& CurrentDriverQueue();
 
-// Installs a queue for a scope; nests.
+// A queue as the model's driver link: the data store's parameter and channel sends
+// (model::SendDriverCommand) and model::WaitCommandQueue reach the queue through it.
+class DriverQueueLink final : public model::DriverLink {
+public:
+    explicit DriverQueueLink(DriverQueue& queue) : m_queue(queue) {}
+    bool isConnected() override { return m_queue.isConnected(); }
+    std::int32_t sendCommandText(plat::HWND replyWindow, const std::string& text, std::intptr_t tag) override
+    {
+        return m_queue.sendCommandText(replyWindow, text, tag);
+    }
+    std::uint32_t lastError() override { return m_queue.lastError(); }
+    int commandCount() override { return m_queue.commandCount(); }
+    int removeCommand(std::int32_t id) override { return m_queue.removeCommand(id); }
+    std::uint32_t commandState(std::int32_t id) override { return m_queue.commandState(id); }
+
+private:
+    DriverQueue& m_queue;
+};
+
+// Installs a queue for a scope; nests. The queue is the model's driver link for the scope too, so
+// that the model's command helpers reach the same queue as everything else. (Without one installed,
+// both are the library.)
 class ScopedDriverQueue {
 public:
     explicit ScopedDriverQueue(DriverQueue& queue);
@@ -210,6 +232,8 @@ public:
 
 private:
     DriverQueue* m_previous;
+    DriverQueueLink m_link;
+    model::ScopedDriverLink m_linkScope;
 };
 
 } // namespace talverin

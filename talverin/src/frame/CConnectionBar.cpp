@@ -113,7 +113,7 @@ plat::LRESULT CConnectionBar::OnCommMonitor(plat::WPARAM code, plat::LPARAM valu
     model::SetCommEventState(static_cast<std::uint32_t>(code));
     switch (code) {
     case COMM_MONITOR_CONNECTED:
-        plat::PostMessage(m_mainWindow, WM_COMM_STATE_CHANGED, 1, 0);
+        plat::PostMessage(m_mainWindow, WM_COMM_STATE_CHANGED, LineState::Up, CommState::Connected);
         Repaint();
         break;
     case COMM_MONITOR_WRITE_ACTIVITY:

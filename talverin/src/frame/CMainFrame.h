@@ -9,7 +9,7 @@
 //   Messages().Set(WM_SHOW_START_DIALOG, [this](WPARAM, LPARAM) { ...; return LRESULT{0}; });
 //   Commands().add(ID_..., handler, rule);  AddCommand(menu, ID_..., tr("..."), shortcut);
 //   InsertMenu(tr("&Edit"), HelpMenu());  // a new menu before Help
-//   Screens().Register({VIEW_OSCILLO, tr("Oscilloscope"), ID_VIEW_OSCILLO, 2, factory});  // app/ProgramScreens.cpp
+//   Screens().Register({VIEW_X, tr("Title"), ID_VIEW_X, LineMode::Command, factory, traits});  // ScreenRegistry.h
 //   connect(&Notices(), &FrameNotices::destroying, window, ...);  // tool windows: before teardown
 //
 // Files: screens, switching, menu merging, the keyboard hook (CMainFrameViews.cpp); menus and
@@ -111,7 +111,7 @@ public:
     // Puts a screen made elsewhere into the frame's screens under its view id (replacing none).
     void AddView(CViewBase* view);
     int GetCurrentViewId() const override { return m_currentView; }
-    int GetCommandModeForView(int viewId) const override { return m_screens.CommandMode(viewId); }
+    LineMode GetCommandModeForView(int viewId) const override { return m_screens.CommandMode(viewId); }
     // Shows the screen (made on the first switch), after the connection's driver step of the
     // switch if it has one (true: held). False when the screen is unknown or cannot be made, a
     // switch runs, the screen left vetoes or the driver step ended the switch.
@@ -226,6 +226,7 @@ private:
     void printReport(bool print);
     void rebuildRecentFiles();
     plat::LRESULT onCollectViewData();
+    bool currentTakesDrops() const;
     plat::LRESULT onDataReloaded(plat::WPARAM wParam);
     CViewBase* makeView(int viewId);
     void destroyToolWindows(); // the destroy path: every screen's menus and the frame's items
@@ -241,6 +242,11 @@ private:
     void WriteProfileText(std::string_view section, std::string_view key, std::string_view text) override;
 
     // ---- ConnectionHost ----
+    plat::HWND ScreenHandle(int viewId) const override;
+    bool TellScreens(const ConnectionNotice& notice) override;
+    int WriteBackCurrentScreen(int question) override;
+    bool CaptureRunning() const override;
+    bool CaptureSyncWaiting() const override;
     plat::UINT CheckedPortId() const override;
     PortRecord* CheckedPortRecord() override;
     plat::HWND MonitorWindow() const override;

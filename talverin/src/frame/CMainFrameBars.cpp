@@ -59,7 +59,7 @@ void CMainFrame::buildSettingMenu()
 void CMainFrame::createBars()
 {
     m_connectionBar = new CConnectionBar(
-        GetSafeHwnd(), [this] { return m_app.m_transferRunning != 0; }, this);
+        GetSafeHwnd(), [this] { return m_app.m_transferRunning; }, this);
     addToolBar(Qt::TopToolBarArea, m_connectionBar);
     m_commands.bind(IDC_BAR_CONNECT, m_connectionBar->ConnectAction());
     m_commands.bind(IDC_BAR_DISCONNECT, m_connectionBar->DisconnectAction());
@@ -87,16 +87,16 @@ void CMainFrame::createBars()
 void CMainFrame::addBarCommands()
 {
     // Each button stands for a menu command; greyed while that command has no handler.
-    auto barUsable = [this] { return !m_connection->m_baudChangeBusy && !IsTransferDialogOpen(); };
+    auto barUsable = [this] { return !m_connection->IsBaudChangeBusy() && !IsTransferDialogOpen(); };
     m_commands.add(
         IDC_BAR_CONNECT, [this] { plat::PostMessage(GetSafeHwnd(), plat::WM_COMMAND, ID_CONNECT, 0); },
         [this, barUsable](plat::qt::CommandUpdate& u) {
-            u.Enable(m_commands.contains(ID_CONNECT) && barUsable() && m_connection->m_connectionPhase == Phase::Idle);
+            u.Enable(m_commands.contains(ID_CONNECT) && barUsable() && m_connection->phase() == Phase::Idle);
         });
     m_commands.add(
         IDC_BAR_DISCONNECT, [this] { plat::PostMessage(GetSafeHwnd(), plat::WM_COMMAND, ID_DISCONNECT, 0); },
         [this, barUsable](plat::qt::CommandUpdate& u) {
-            const Phase phase = m_connection->m_connectionPhase;
+            const Phase phase = m_connection->phase();
             u.Enable(m_commands.contains(ID_DISCONNECT) && barUsable() && phase != Phase::Idle &&
                      phase != Phase::Closing && phase != Phase::Disconnecting);
         });
@@ -115,8 +115,8 @@ bool CMainFrame::commandBarButtonEnabled(int index) const
     if (IsTransferDialogOpen() && !IsTransferDialogVisible())
         return m_commandBar->Action(index)->isEnabled();
     return m_commandBar->HasCommand(index) && m_connectionBar->GetDisplayState() == CConnectionBar::kConnected &&
-           !m_connection->m_baudChangeBusy && !IsTransferDialogOpen() && !m_switching &&
-           !IsHoldingStep(m_connection->m_connectionPhase);
+           !m_connection->IsBaudChangeBusy() && !IsTransferDialogOpen() && !m_switching &&
+           !IsHoldingStep(m_connection->phase());
 }
 
 void CMainFrame::destroyBars()
@@ -240,7 +240,7 @@ void CMainFrame::OnCommandBarCommand(plat::UINT id)
         bar.setEnabled(false);
         bar.m_busy = true;
         DriverQueue& queue = CurrentDriverQueue();
-        queue.setCommandMode(0);
+        queue.setCommandMode(LineMode::Command);
         plat::Sleep(10);
         const CommandId command = queue.sendTopLevelCommandText(GetSafeHwnd(), text, tag);
         bar.SetCommandId(index, command);
@@ -249,7 +249,7 @@ void CMainFrame::OnCommandBarCommand(plat::UINT id)
             model::WaitCommandQueue(GetSafeHwnd());
             // Bounded, and never once the line is lost or the port closed: the mode cannot
             // change then and the terminal would stay disabled.
-            queue.setModeWhenDrained(GetSafeHwnd(), 1);
+            queue.setModeWhenDrained(GetSafeHwnd(), LineMode::Terminal);
         }
         if (m_commandBar) {
             bar.SetState(index, 0);
@@ -271,10 +271,7 @@ LRESULT CMainFrame::OnCommandToolReply(WPARAM tag, LPARAM value)
     const auto counts = static_cast<std::uint32_t>(value);
     if (tag != 0 || counts == 0 || (counts & 0xFFFF) == (counts >> 16))
         return 0;
-    for (const int id : {VIEW_OSCILLO, VIEW_PARAM, VIEW_IO, VIEW_CHANNEL, VIEW_TERMINAL}) {
-        if (CViewBase* view = GetView(id))
-            view->OnRecordsRemoved();
-    }
+    TellScreens(RecordsRemovedNotice());
     if (!m_commandBar)
         return 0;
     // Records were removed: buttons whose command went are idle again.

@@ -9,13 +9,13 @@
 #include "connection/CBusyDlg.h"
 #include "connection/ConnectionRules.h"
 #include "connection/DriverConnection.h"
+#include "connection/TerminalWindowBase.h"
 #include "frame/CCommandBar.h"
 #include "frame/CConnectionBar.h"
 #include "frame/FramePlacement.h"
 #include "frame/FrameProgram.h"
 #include "frame/PortMenu.h"
 #include "screens/CViewBase.h"
-#include "screens/TerminalWindowBase.h"
 
 #include <model/CommandSupport.h>
 #include <platform/clock.h>
@@ -138,12 +138,12 @@ bool CMainFrame::OnClose()
     }
     DocumentAccess* doc = m_app.GetDocument();
     // Without a port there is no connection to end: straight to the last step.
-    if (m_connection->m_connectionPhase != Phase::Idle && !m_connection->CloseConnection())
+    if (m_connection->phase() != Phase::Idle && !m_connection->CloseConnection())
         return false;
     SavePlacements();
     // The document's own question (it does not ask again after a Yes above).
     if (doc && !doc->SaveModified()) {
-        m_app.m_askBeforeSave = 1;
+        m_app.m_askBeforeSave = true;
         return false;
     }
     DestroyFrame();

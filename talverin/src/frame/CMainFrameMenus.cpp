@@ -7,13 +7,13 @@
 #include "common/DocumentAccess.h"
 #include "common/WidgetHelpers.h"
 #include "connection/DriverConnection.h"
+#include "connection/TerminalWindowBase.h"
 #include "frame/CCommandBar.h"
 #include "frame/CConnectionBar.h"
 #include "frame/CDebugDlg.h"
 #include "frame/FrameProgram.h"
 #include "frame/RecentFileList.h"
 #include "screens/CViewBase.h"
-#include "screens/TerminalWindowBase.h"
 
 #include <platform/message_box.h>
 #include <platform/messages.h>
@@ -298,7 +298,7 @@ FrameSnapshot CMainFrame::Snapshot() const
 {
     FrameSnapshot s;
     s.startScreenOpen = m_startDlg != nullptr;
-    s.phase = m_connection->m_connectionPhase;
+    s.phase = m_connection->phase();
     s.currentView = m_currentView;
     s.transferOpen = IsTransferDialogOpen();
     s.transferVisible = IsTransferDialogVisible();
@@ -345,7 +345,7 @@ bool CMainFrame::openRefused()
     QString text;
     if (m_currentView == VIEW_TERMINAL)
         text = tr("You cannot read data on terminal edit screen");
-    else if (m_connection->m_connectionPhase != Phase::Idle)
+    else if (m_connection->phase() != Phase::Idle)
         text = tr("Connecting to driver unit.\nDisconnect and then Re-try.");
     if (text.isEmpty())
         return false;

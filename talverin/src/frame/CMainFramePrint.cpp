@@ -34,7 +34,7 @@ void CMainFrame::addPrintCommands()
 bool CMainFrame::CanPrint() const
 {
     // Not while the terminal screen is entered or left, or a switch reads all data.
-    return ReportPrinting::HasReport(m_currentView) && !IsSwitchStep(m_connection->m_connectionPhase);
+    return ReportPrinting::HasReport(m_currentView) && !IsSwitchStep(m_connection->phase());
 }
 
 void CMainFrame::OnFilePrintPreview()

@@ -56,12 +56,12 @@ void CMainFrame::OnTransfer(int direction)
         bar->setEnabled(false);
         bars.emplace_back(bar);
     }
-    m_app.m_transferRunning = 1;
+    m_app.m_transferRunning = true;
     SetTransferDialog(&dialog);
     UpdateBars();
     plat::qt::RunModal(dialog);
     SetTransferDialog(nullptr);
-    m_app.m_transferRunning = 0;
+    m_app.m_transferRunning = false;
     if (view)
         view->setEnabled(true);
     for (const QPointer<QToolBar>& bar : bars)

@@ -9,12 +9,12 @@
 #include "connection/ConnectionRules.h"
 #include "connection/DriverConnection.h"
 #include "connection/DriverQueue.h"
+#include "connection/TerminalWindowBase.h"
 #include "frame/CDebugDlg.h"
 #include "frame/CStartDlg.h"
 #include "frame/FrameProgram.h"
 #include "frame/SwitchWait.h"
 #include "screens/CViewBase.h"
-#include "screens/TerminalWindowBase.h"
 
 #include <model/CommandSupport.h>
 #include <platform/clock.h>
@@ -64,6 +64,47 @@ std::vector<CViewBase*> CMainFrame::GetViews() const
             views.push_back(view);
     }
     return views;
+}
+
+plat::HWND CMainFrame::ScreenHandle(int viewId) const
+{
+    const CViewBase* view = GetView(viewId);
+    return view ? view->GetSafeHwnd() : nullptr;
+}
+
+bool CMainFrame::TellScreens(const ConnectionNotice& notice)
+{
+    for (const int id : m_screens.NoticeReceivers(notice)) {
+        CViewBase* view = GetView(id);
+        if (!view)
+            continue;
+        if (notice.kind == ScreenNotice::PortClosed)
+            view->OnPortClosed();
+        else if (notice.kind == ScreenNotice::RecordsRemoved)
+            view->OnRecordsRemoved();
+        else if (plat::SendMessage(view->GetSafeHwnd(), notice.message, notice.wParam, notice.lParam) == 0 &&
+                 notice.refusable)
+            return false;
+    }
+    return true;
+}
+
+bool CMainFrame::CaptureRunning() const
+{
+    const CViewBase* scope = GetView(VIEW_OSCILLO);
+    return scope && IsCaptureRunning(scope->CaptureState());
+}
+
+bool CMainFrame::CaptureSyncWaiting() const
+{
+    const CViewBase* scope = GetView(VIEW_OSCILLO);
+    return scope && scope->CaptureState() == CapturePhase::SyncWaiting;
+}
+
+int CMainFrame::WriteBackCurrentScreen(int question)
+{
+    CViewBase* view = GetView(m_currentView);
+    return view ? view->WriteBack(question) : 0;
 }
 
 CViewBase* CMainFrame::makeView(int viewId)
@@ -128,13 +169,12 @@ bool CMainFrame::SwitchView(int viewId)
     // may be given up.
     std::optional<SwitchWait> wait(std::in_place, GetSafeHwnd());
     std::optional<model::ScopedQueueWatch> watch(std::in_place, [&wait] { return wait->keepWaiting(); });
-    // Only the two editors with pending edits may keep the screen.
     CViewBase* left = GetView(m_currentView);
-    const bool mayVeto = m_currentView == VIEW_IO || m_currentView == VIEW_CHANNEL;
+    const ScreenEntry* leftEntry = m_screens.Find(m_currentView);
+    const bool mayVeto = leftEntry && leftEntry->traits.mayVeto;
     if (left && plat::SendMessage(left->GetSafeHwnd(), WM_VIEW_SWITCH, 0, viewId) == 0 && mayVeto)
         return false;
-    if (m_connection->IsConnected())
-        m_connection->m_connectionPhase = Phase::Connected;
+    m_connection->SwitchGoesAhead();
     bool waited = !wait->cancelled();
     if (waited) {
         emit m_notices.viewSwitching(viewId);
@@ -184,7 +224,7 @@ void CMainFrame::OnScreenCommand(plat::UINT id)
 
 LRESULT CMainFrame::onCollectViewData()
 {
-    for (const int id : {VIEW_CHANNEL, VIEW_IO}) {
+    for (const int id : m_screens.Collectors()) {
         if (CViewBase* view = GetView(id)) {
             if (plat::SendMessage(view->GetSafeHwnd(), WM_COLLECT_VIEW_DATA, 0, 0) == 0)
                 return 0;
@@ -196,7 +236,7 @@ LRESULT CMainFrame::onCollectViewData()
 LRESULT CMainFrame::onDataReloaded(WPARAM wParam)
 {
     // The samples stay while a switch reads all data.
-    const WPARAM keep = wParam != 0 || m_connection->m_connectionPhase == Phase::SwitchReadAll ? 1 : 0;
+    const WPARAM keep = wParam != 0 || m_connection->phase() == Phase::SwitchReadAll ? 1 : 0;
     setUpdatesEnabled(false);
     emit m_notices.dataReloading();
     // Each screen reloads disabled (and the parameter screen hidden: its tree is rebuilt).
@@ -344,9 +384,15 @@ bool CMainFrame::runEditKey(CViewBase& view, const plat::qt::KeyInput& key)
 
 // ---- Passed on to the current screen --------------------------------------------------------------
 
+bool CMainFrame::currentTakesDrops() const
+{
+    const ScreenEntry* entry = m_screens.Find(m_currentView);
+    return entry && entry->traits.takesDrops;
+}
+
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
 {
-    if ((m_currentView == VIEW_CHANNEL || m_currentView == VIEW_TERMINAL) && event->mimeData()->hasUrls())
+    if (currentTakesDrops() && event->mimeData()->hasUrls())
         event->acceptProposedAction();
     else
         QMainWindow::dragEnterEvent(event);
@@ -355,7 +401,7 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
 void CMainFrame::dropEvent(QDropEvent* event)
 {
     CViewBase* view = GetView(m_currentView);
-    if (!view || !(m_currentView == VIEW_CHANNEL || m_currentView == VIEW_TERMINAL) || !event->mimeData()->hasUrls()) {
+    if (!view || !currentTakesDrops() || !event->mimeData()->hasUrls()) {
         QMainWindow::dropEvent(event);
         return;
     }

@@ -131,7 +131,7 @@ void CStartDlg::Open()
 {
     if (!m_open) {
         m_open = true;
-        m_app.m_transferRunning = 1;
+        m_app.m_transferRunning = true;
         m_frame.setEnabled(false);
     }
     const QRect frame = m_frame.frameGeometry();
@@ -149,7 +149,7 @@ void CStartDlg::Dismiss()
     if (!m_open)
         return;
     m_open = false;
-    m_app.m_transferRunning = 0;
+    m_app.m_transferRunning = false;
     m_bitmap = QImage();
     m_frame.setEnabled(true);
 }

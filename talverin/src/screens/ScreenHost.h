@@ -6,8 +6,9 @@
 //
 //     void RegisterIoScreen(ScreenHost& host)
 //     {
-//         host.Screens().Register({VIEW_IO, tr("Edit control I/O"), ID_VIEW_IO, 0,
-//                                  [&host](QWidget* parent) { return new CViewIO(host, parent); }});
+//         host.Screens().Register({VIEW_IO, tr("Edit control I/O"), ID_VIEW_IO, LineMode::Command,
+//                                  [&host](QWidget* parent) { return new CViewIO(host, parent); },
+//                                  {.notices = kLineNotices, .noticeOrder = 30, .mayVeto = true}});
 //     }
 #pragma once
 

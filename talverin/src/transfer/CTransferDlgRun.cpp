@@ -70,7 +70,7 @@ QString CTransferDlg::commandTitle() const
 void CTransferDlg::postToFrame(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam)
 {
     // The frame's Connect and Disconnect do nothing while the flag is set.
-    m_app.m_transferRunning = 0;
+    m_app.m_transferRunning = false;
     plat::PostMessage(m_host.frame, message, wParam, lParam);
 }
 
@@ -112,12 +112,12 @@ void CTransferDlg::OnOK()
         return;
     }
     m_uploadPhase = m_direction == kUpload && isCurrentData() ? 0 : 2;
-    m_app.m_transferRunning = 0;
+    m_app.m_transferRunning = false;
     plat::SendMessage(m_host.frame, plat::WM_COMMAND, ID_CONNECT, 0);
     if (m_runState == kConnecting &&
         static_cast<Phase>(plat::SendMessage(m_host.frame, WM_GET_CONNECTION_PHASE, 0, 0)) == Phase::Idle) {
         // The attempt ended at once (its box said why).
-        m_app.m_transferRunning = 1;
+        m_app.m_transferRunning = true;
         m_runState = kIdle;
         setStartControlsEnabled(true);
     }
@@ -240,7 +240,7 @@ void CTransferDlg::sendFrom(std::size_t position)
         disconnectRun(-1);
         return;
     }
-    m_app.m_transferRunning = 1;
+    m_app.m_transferRunning = true;
 }
 
 // ---- Command events -------------------------------------------------------------------------------
@@ -304,7 +304,7 @@ void CTransferDlg::onRunEvent(const Completion& done)
     else if (done.aborted() && m_resendStep == kWithdrawing)
         onProgramWithdrawn(done);
     else if (!done.completed())
-        m_app.m_transferRunning = 1;
+        m_app.m_transferRunning = true;
     // The program's own completion resets the retry count, not its clear's: a program that fails
     // every time still gives up after three tries.
     else if (m_resendStep == kClearing)
@@ -326,7 +326,7 @@ void CTransferDlg::onTransportFailure(const Completion& done)
     }
     if (driver.retry(id)) {
         m_runState = kRetrying;
-        m_app.m_transferRunning = 1;
+        m_app.m_transferRunning = true;
         if (m_direction == kDownload && !ChannelClearCommand(m_currentText).empty() && !withdrawChannelProgram(id))
             giveUp(id, done.event);
         return;
@@ -345,7 +345,7 @@ void CTransferDlg::onProgramWithdrawn(const Completion& done)
         disconnectRun(-1);
         return;
     }
-    m_app.m_transferRunning = 1;
+    m_app.m_transferRunning = true;
 }
 
 void CTransferDlg::onCommandCompleted(const Completion& done)
@@ -378,7 +378,7 @@ void CTransferDlg::onUploadCompleted(const Completion& done)
         m_currentCommand = 0;
         queueReadAll();
         if (m_runState == kTransferring)
-            m_app.m_transferRunning = 1;
+            m_app.m_transferRunning = true;
         return;
     }
     if (const std::uint32_t refused = ClassifyReply(reply, m_blockFlag)) {
@@ -549,7 +549,7 @@ plat::LRESULT CTransferDlg::OnCommStateChanged(plat::WPARAM connected, plat::LPA
         const bool lost = m_runState != kCancelling || monitor == COMM_MONITOR_CONNECTION_LOST ||
                           monitor == COMM_MONITOR_NOT_CONNECTED;
         if (reason != 0 || lost) {
-            m_app.m_transferRunning = 0;
+            m_app.m_transferRunning = false;
             CurrentDriverQueue().removeCommand(0);
             plat::SendMessage(m_host.frame, plat::WM_COMMAND, ID_DISCONNECT, 0);
             endRun(-1);
@@ -569,7 +569,7 @@ void CTransferDlg::cancelRun()
     switch (m_runState) {
     case kConnecting:
         // As the please-wait dialog's Cancel: the frame gives the attempt up.
-        plat::PostMessage(m_host.frame, WM_CONNECTION_STATE, 0, DisconnectReason::Declined);
+        plat::PostMessage(m_host.frame, WM_CONNECTION_STATE, ConnectionStep::Disconnect, DisconnectReason::Declined);
         return;
     case kTransferring:
     case kRetrying: break;
@@ -619,7 +619,7 @@ void CTransferDlg::endRun(int result)
         ApplyChannelWriteStates(m_app.m_dataFile, *m_channelLog);
         m_channelLog.reset();
     }
-    m_app.m_transferRunning = 1;
+    m_app.m_transferRunning = true;
     showEndLook(result);
 }
 

@@ -63,7 +63,7 @@ TEST_F(DocumentGui, SaveModifiedOutcomes)
 {
     struct Case {
         bool modified;
-        int ask;
+        bool ask;
         int wording;
         int answer;
         bool titled;
@@ -100,7 +100,7 @@ TEST_F(DocumentGui, SaveModifiedOutcomes)
         EXPECT_EQ(doc().SaveModified(), c.result);
         EXPECT_EQ(app().m_saveOutcome, c.outcome);
         EXPECT_EQ(doc().IsModified(), c.stillModified);
-        EXPECT_EQ(app().m_askBeforeSave, 1);
+        EXPECT_TRUE(app().m_askBeforeSave);
         ASSERT_EQ(m_boxes.count(), boxes + (c.answer ? 1 : 0));
         if (c.answer) {
             EXPECT_EQ(m_boxes.last().text,

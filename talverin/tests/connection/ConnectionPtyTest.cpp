@@ -101,7 +101,7 @@ protected:
         ::unsetenv("ZRCOMM_TEST_WATCHDOG_MS");
         FrameFixture::TearDown();
     }
-    talverin::Phase phase() { return frame().Connection().m_connectionPhase; }
+    talverin::Phase phase() { return frame().Connection().phase(); }
     bool portClosed() { return ZRComm_GetCommandCount(-1) == -1; }
     // A connection marks the document modified; the next Connect would ask to save it.
     void StartConnect()
@@ -165,8 +165,14 @@ TEST_F(ConnectionPty, ConnectsReadsAllAndDisconnectsWithTheAlarmHistory)
 {
     m_model.setValue("SPD", "1234");
     m_model.raiseAlarm(31, "OVER CURRENT");
+    std::vector<Phase> phases;
+    const QObject listening; // ends the connection with the test
+    QObject::connect(&frame().Connection(), &DriverConnection::phaseChanged, &listening,
+                     [&phases](Phase phase) { phases.push_back(phase); });
     ASSERT_TRUE(Connect());
     EXPECT_EQ(Wire(), (std::vector<std::string>{"MI", "?KP", "TX0"}));
+    EXPECT_EQ(phases, (std::vector<Phase>{Phase::Connecting, Phase::PortOpen, Phase::Identifying, Phase::ReadingAll,
+                                          Phase::Connected}));
     EXPECT_EQ(frame().ConnectionBar()->GetDisplayState(), CConnectionBar::kConnected);
     EXPECT_EQ(Log("state"), "130 state 1,0 131 state 1,0 132 state 1,0 174 state 1,0 183 state 1,0");
     EXPECT_EQ(store().FindParameter("SPD")->m_currentValue, 1234);
@@ -176,7 +182,9 @@ TEST_F(ConnectionPty, ConnectsReadsAllAndDisconnectsWithTheAlarmHistory)
     EXPECT_FALSE(frame().Connection().BusyDialog()) << "the please-wait dialog is gone";
     EXPECT_TRUE(frame().isEnabled());
 
+    phases.clear();
     ASSERT_TRUE(Disconnect());
+    EXPECT_EQ(phases, (std::vector<Phase>{Phase::Disconnecting, Phase::Idle}));
     EXPECT_EQ(Wire().back(), "TA/HI");
     EXPECT_NE(store().m_alarmText.find("31"), std::string::npos) << store().m_alarmText;
     EXPECT_EQ(frame().ConnectionBar()->GetDisplayState(), CConnectionBar::kDisconnected);
@@ -190,6 +198,20 @@ TEST_F(ConnectionPty, ConnectsReadsAllAndDisconnectsWithTheAlarmHistory)
     EXPECT_EQ(Wire().size(), before + 1);
     EXPECT_TRUE(Sent("MI", before));
     EXPECT_EQ(store().m_driverModelInfo.substr(0, 7), "KVX100A");
+}
+
+TEST_F(ConnectionPty, ARefusedDisconnectionKeepsTheLineAndTellsTheOthers)
+{
+    ASSERT_TRUE(Connect());
+    static_cast<RecordingView*>(frame().GetView(VIEW_CHANNEL))->m_refuseDisconnect = 1;
+    m_log.clear();
+    const std::size_t from = Wire().size();
+    frame().Commands().execute(ID_DISCONNECT);
+    EXPECT_EQ(phase(), Phase::Connected);
+    EXPECT_EQ(Log("state"), "130 state 0,0 131 state 0,0 132 state 0,0 174 state 0,0 "
+                            "130 state 1,-2 132 state 1,-2 174 state 1,-2 183 state 1,-2");
+    EXPECT_TRUE(WireSince(from).empty()) << "no alarm read";
+    static_cast<RecordingView*>(frame().GetView(VIEW_CHANNEL))->m_refuseDisconnect = 0;
 }
 
 TEST_F(ConnectionPty, AsksWhenTheDriverDiffersFromTheDocument)
@@ -403,14 +425,14 @@ TEST_F(ConnectionPty, ChangesTheLineSpeedForTheOscilloscope)
     EXPECT_EQ(
         plat::SendMessage(frame().GetSafeHwnd(), WM_CHANGE_BAUD_RATE, 1, reinterpret_cast<plat::LPARAM>(&changed)), 0);
     EXPECT_EQ(changed, 1);
-    ASSERT_TRUE(PumpUntil([&] { return frame().Connection().m_baudChangeBusy == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return !frame().Connection().IsBaudChangeBusy(); }));
     EXPECT_EQ(WireSince(from), (std::vector<std::string>{"BDT10000.0", "/TRX ON", "BDR2", "BDV"}));
     EXPECT_EQ(m_sim.lastPtySpeed(), 38400);
     EXPECT_EQ(Log("baud 19").substr(0, 12), "130 baud 19,") << "the screens follow";
 
     EXPECT_EQ(
         plat::SendMessage(frame().GetSafeHwnd(), WM_CHANGE_BAUD_RATE, 0, reinterpret_cast<plat::LPARAM>(&changed)), 0);
-    ASSERT_TRUE(PumpUntil([&] { return frame().Connection().m_baudChangeBusy == 0 && m_sim.lastPtySpeed() == 9600; }));
+    ASSERT_TRUE(PumpUntil([&] { return !frame().Connection().IsBaudChangeBusy() && m_sim.lastPtySpeed() == 9600; }));
     ASSERT_TRUE(Disconnect());
 }
 
@@ -474,7 +496,7 @@ TEST_F(ConnectionPty, CloseWhileConnectedAsksThenEndsTheConnectionFirst)
     EXPECT_FALSE(frame().close());
     EXPECT_EQ(m_boxes.last().text, connectedText);
     EXPECT_EQ(phase(), Phase::Connected);
-    EXPECT_EQ(app().m_askBeforeSave, 1);
+    EXPECT_TRUE(app().m_askBeforeSave);
     EXPECT_EQ(Log("state"), "174 state 0,-3 183 state 1,-2 130 state 1,-2 132 state 1,-2 174 state 1,-2");
     EXPECT_FALSE(frame().Connection().BusyDialog() && frame().Connection().BusyDialog()->isVisible());
     static_cast<RecordingView*>(frame().GetView(VIEW_CHANNEL))->m_refuseDisconnect = 0;
@@ -576,11 +598,11 @@ TEST_F(ConnectionGui, CommErrorBoxes)
     frame().Commands().execute(ID_CONNECT);
     EXPECT_EQ(m_boxes.last().caption, "Connection error");
     EXPECT_NE(m_boxes.last().text.find("Check the current condition.\n\n"), std::string::npos) << m_boxes.last().text;
-    EXPECT_EQ(frame().Connection().m_connectionPhase, Phase::Idle);
+    EXPECT_EQ(frame().Connection().phase(), Phase::Idle);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         m_boxes.clear();
-        app().m_askBeforeSave = 0;
+        app().m_askBeforeSave = false;
         if (*c.text)
             m_boxes.answer(plat::IDOK);
         EXPECT_EQ(plat::SendMessage(frame().GetSafeHwnd(), WM_COMM_ERROR, c.code, c.flags), 1);
@@ -589,8 +611,8 @@ TEST_F(ConnectionGui, CommErrorBoxes)
             EXPECT_EQ(m_boxes.last().text.substr(0, std::strlen(c.text)), c.text);
             EXPECT_EQ(m_boxes.last().caption, c.title);
         }
-        EXPECT_EQ(app().m_askBeforeSave, 1);
-        EXPECT_EQ(frame().Connection().m_connectionPhase, Phase::Idle);
+        EXPECT_TRUE(app().m_askBeforeSave);
+        EXPECT_EQ(frame().Connection().phase(), Phase::Idle);
     }
 }
 
@@ -726,7 +748,7 @@ TEST_F(ConnectionPtyOnTheTestClock, ASignalWithASilentDriverSkipsTheAlarmRead)
     ::raise(SIGHUP);
     EXPECT_EQ(RunUntilEnded(app()), 0);
     EXPECT_TRUE(portClosed());
-    EXPECT_EQ(frame().Connection().m_connectionPhase, Phase::Idle);
+    EXPECT_EQ(frame().Connection().phase(), Phase::Idle);
     EXPECT_GE(m_clock.tickCount64() - before, DriverConnection::kEndReplyLimitMs);
     EXPECT_LT(m_clock.tickCount64() - before, 10000u);
     EXPECT_EQ(m_boxes.count(), 0u);

@@ -5,6 +5,7 @@
 #include "screens/param/ParamTraffic.h"
 #include "screens/terminal/TerminalLink.h"
 
+#include <model/CommandSupport.h>
 #include <model/DataFile.h>
 #include <platform/clock.h>
 
@@ -74,10 +75,33 @@ TEST(DriverQueueTest, ModeWaitEndsOnEveryExit)
         if (r.command)
             q.add("?SPD\r", 0);
         model::SetCommEventState(r.monitor);
-        EXPECT_EQ(q.setModeWhenDrained(nullptr, 1), r.set);
+        EXPECT_EQ(q.setModeWhenDrained(nullptr, LineMode::Terminal), r.set);
         EXPECT_EQ(std::count(q.calls.begin(), q.calls.end(), "mode 1"), r.tries);
     }
     model::SetCommEventState(0);
+}
+
+// The model's own helpers (the data store's sends, the queue wait) reach the installed queue, and
+// the library again once it is gone.
+TEST(DriverQueueTest, TheModelsHelpersReachTheInstalledQueue)
+{
+    model::SetCommEventState(0);
+    FakeDriverQueue q;
+    model::SendCommandInfo info;
+    info.flags = model::SendCommandInfo::kSilent;
+    {
+        talverin::ScopedDriverQueue use(q);
+        EXPECT_EQ(model::SendDriverCommand(nullptr, "?SPD\r", 7, info), 1);
+        EXPECT_EQ(q.texts(), std::vector<std::string>{"?SPD\r#7"});
+        EXPECT_FALSE(model::WaitCommandQueue(nullptr, true, [] { return false; })) << "its command is waited for";
+        q.refuse = true;
+        EXPECT_EQ(model::SendDriverCommand(nullptr, "?ACC\r", 8, info), 0);
+        EXPECT_EQ(info.errorCode, COMM_ERR_NOT_OPEN);
+    }
+    q.refuse = false;
+    EXPECT_EQ(model::SendDriverCommand(nullptr, "?ACC\r", 9, info), 0) << "the library has no port open";
+    EXPECT_TRUE(model::WaitCommandQueue(nullptr, true, [] { return false; }));
+    EXPECT_EQ(q.cmds.size(), 1u);
 }
 
 TEST(DriverQueueTest, ParameterFailuresAreResumedThriceThenTheLineGoes)

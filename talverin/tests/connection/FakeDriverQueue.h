@@ -148,9 +148,9 @@ struct FakeDriverQueue : talverin::DriverQueue {
                 ids.push_back(c.id);
         return ids;
     }
-    std::uint32_t setCommandMode(int mode) override
+    std::uint32_t setCommandMode(LineMode mode) override
     {
-        calls.push_back("mode " + std::to_string(mode));
+        calls.push_back("mode " + std::to_string(static_cast<int>(mode)));
         return modeResult;
     }
     bool isConnected() override { return connected; }

@@ -4,6 +4,7 @@
 
 #include "common/AppMessages.h"
 #include "common/CommandIds.h"
+#include "connection/ScopedConnectionState.h"
 #include "frame/CCommandBar.h"
 #include "frame/CConnectionBar.h"
 #include "frame/UpdatePassTrigger.h"
@@ -193,7 +194,7 @@ TEST_F(BarsFrameGui, ButtonsFollowTheConnectionState)
     QWidget transfer;
     struct Case {
         talverin::Phase phase;
-        int baudBusy;
+        bool baudBusy;
         bool transfer, connect, disconnect;
     };
     using enum talverin::Phase;
@@ -206,15 +207,12 @@ TEST_F(BarsFrameGui, ButtonsFollowTheConnectionState)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.phase));
-        frame().Connection().m_connectionPhase = c.phase;
-        frame().Connection().m_baudChangeBusy = c.baudBusy;
+        const talverin_test::ScopedConnectionState state(frame().Connection(), c.phase, c.baudBusy);
         frame().SetTransferDialog(c.transfer ? &transfer : nullptr);
         EXPECT_EQ(enabled(IDC_BAR_CONNECT), c.connect);
         EXPECT_EQ(enabled(IDC_BAR_DISCONNECT), c.disconnect);
     }
     frame().SetTransferDialog(nullptr);
-    frame().Connection().m_baudChangeBusy = 0;
-    frame().Connection().m_connectionPhase = talverin::Phase::Idle;
     frame().UpdateBars();
     frame().ConnectionBar()->Control(IDC_BAR_CONNECT)->click();
     plat::qt::PumpAllPending();
@@ -227,7 +225,7 @@ TEST_F(BarsFrameGui, ButtonsFollowTheConnectionState)
     using talverin::Phase;
     for (const Phase phase : {Phase::EnteringTerminal, Phase::LeavingTerminal, Phase::SwitchReadAll, Phase::Closing,
                               Phase::Disconnecting, Phase::Connected}) {
-        frame().Connection().m_connectionPhase = phase;
+        const talverin_test::ScopedConnectionState state(frame().Connection(), phase);
         EXPECT_EQ(enabled(IDC_COMMAND_FIRST), phase == Phase::Connected) << static_cast<int>(phase);
     }
     EXPECT_FALSE(enabled(IDC_COMMAND_FIRST + 1)) << "no command text";

@@ -2,6 +2,7 @@
 // the button shows the command's events, the record goes; the records-removed reply; the terminal
 // screen's mode switches.
 #include "FrameFixture.h"
+#include "connection/ScopedConnectionState.h"
 
 #include "common/AppMessages.h"
 #include "common/CommandIds.h"
@@ -68,7 +69,7 @@ TEST_F(CommandBarPty, SendsTheEntryAndFollowsItsEvents)
     EXPECT_FALSE(frame().Commands().isEnabled(15039)) << "no port changes while connected";
 
     frame().ConnectionBar()->SetDisplayState(CConnectionBar::kConnected);
-    frame().Connection().m_connectionPhase = talverin::Phase::Connected;
+    talverin_test::ScopedConnectionState state(frame().Connection(), talverin::Phase::Connected);
     frame().UpdateBars();
     CCommandBar& bar = *frame().CommandBar();
     ASSERT_TRUE(bar.Action(0)->isEnabled());
@@ -103,7 +104,7 @@ TEST_F(CommandBarPty, SendsTheEntryAndFollowsItsEvents)
     // The switch goes on once the driver confirmed the lock ("KP0").
     ASSERT_TRUE(PumpUntil([&] { return frame().GetCurrentViewId() == VIEW_TERMINAL; }));
     ASSERT_TRUE(PumpUntil([] { return ZRComm_GetCommandCount(-1) == 0; })); // the library's own steps too
-    ASSERT_EQ(ZRComm_SetCommandMode(1), COMM_OK);
+    ASSERT_EQ(ZRComm_SetCommandMode(LineMode::Terminal), COMM_OK);
     bar.Button(1)->click();
     EXPECT_TRUE(bar.isEnabled() && frame().GetView(VIEW_TERMINAL)->isEnabled() && !bar.m_busy);
     EXPECT_TRUE(PumpUntil([&] { return bar.GetState(1) == COMM_EVENT_COMPLETED; }));
@@ -125,5 +126,5 @@ TEST_F(CommandBarPty, SendsTheEntryAndFollowsItsEvents)
 
     EXPECT_EQ(ZRComm_Term(), COMM_OK);
     plat::qt::PumpAllPending();
-    frame().Connection().m_connectionPhase = talverin::Phase::Idle;
+    state.Set(talverin::Phase::Idle);
 }

@@ -5,6 +5,7 @@
 
 #include "common/CommandIds.h"
 #include "common/WidgetHelpers.h"
+#include "connection/ScopedConnectionState.h"
 #include "frame/CCommandBar.h"
 #include "frame/CConnectionBar.h"
 #include "frame/FrameCommandRules.h"
@@ -75,9 +76,11 @@ protected:
                                                       {VIEW_PARAM, ID_VIEW_PARAM},
                                                       {VIEW_CHANNEL, ID_VIEW_CHANNEL},
                                                       {VIEW_TERMINAL, ID_VIEW_TERMINAL}};
+        // In place of the program's screens, with what the frame asks of them (their traits).
         for (const auto& [id, command] : screens)
-            frame().Screens().Register({id, QStringLiteral("Screen %1").arg(id), command, 0,
-                                        [id = id](QWidget* p) -> CViewBase* { return new StandIn(id, p); }});
+            frame().Screens().Register({id, QStringLiteral("Screen %1").arg(id), command, LineMode::Command,
+                                        [id = id](QWidget* p) -> CViewBase* { return new StandIn(id, p); },
+                                        frame().Screens().Find(id)->traits});
     }
     // A key pressed with Ctrl, offered to the hook chain as the frame's; true when swallowed.
     bool Key(plat::UINT vk, QObject* target = nullptr)
@@ -193,10 +196,11 @@ TEST_F(FrameGui, VetoAndRulesKeepTheScreenAndReleaseTheGuard)
     Post(ID_VIEW_PARAM);
     EXPECT_EQ(current(), VIEW_OSCILLO) << "a capture runs";
     view(VIEW_OSCILLO)->m_capture = CapturePhase::NotConnected;
-    frame().Connection().m_connectionPhase = talverin::Phase::EnteringTerminal;
-    Post(ID_VIEW_PARAM);
-    EXPECT_EQ(current(), VIEW_OSCILLO) << "a terminal step runs";
-    frame().Connection().m_connectionPhase = talverin::Phase::Idle;
+    {
+        const talverin_test::ScopedConnectionState state(frame().Connection(), talverin::Phase::EnteringTerminal);
+        Post(ID_VIEW_PARAM);
+        EXPECT_EQ(current(), VIEW_OSCILLO) << "a terminal step runs";
+    }
     {
         auto hold = app().m_switchGuard.TryTake();
         Post(ID_VIEW_PARAM);
@@ -204,8 +208,8 @@ TEST_F(FrameGui, VetoAndRulesKeepTheScreenAndReleaseTheGuard)
     }
 
     // A screen that cannot be made: a box names it and the screen stays.
-    frame().Screens().Register({VIEW_CHANNEL, QStringLiteral("Broken"), ID_VIEW_CHANNEL, 0,
-                                [](QWidget*) { return static_cast<CViewBase*>(nullptr); }});
+    frame().Screens().Register({VIEW_CHANNEL, QStringLiteral("Broken"), ID_VIEW_CHANNEL, LineMode::Command,
+                                [](QWidget*) { return static_cast<CViewBase*>(nullptr); }, ScreenTraits{}});
     m_boxes.answer(plat::IDOK);
     Post(ID_VIEW_CHANNEL);
     EXPECT_EQ(m_boxes.last().text, "The screen \"Broken\" could not be opened.");

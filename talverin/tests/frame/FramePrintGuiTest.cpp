@@ -4,6 +4,7 @@
 #include "AppFixture.h"
 
 #include "common/CommandIds.h"
+#include "connection/ScopedConnectionState.h"
 #include "report/ReportPrinting.h"
 #include "screens/CViewBase.h"
 
@@ -42,10 +43,9 @@ TEST_F(FramePrint, PreviewsReplaceTheViewerAndTheFrameEndClosesIt)
     ASSERT_TRUE(frame().SwitchView(VIEW_PARAM));
     using talverin::Phase;
     for (const Phase phase : {Phase::EnteringTerminal, Phase::LeavingTerminal, Phase::SwitchReadAll}) {
-        frame().Connection().m_connectionPhase = phase;
+        const talverin_test::ScopedConnectionState state(frame().Connection(), phase);
         EXPECT_FALSE(command(ID_FILE_PRINT_PREVIEW)) << static_cast<int>(phase);
     }
-    frame().Connection().m_connectionPhase = talverin::Phase::Idle;
     ASSERT_TRUE(command(ID_FILE_PRINT_PREVIEW));
     ASSERT_NE(frame().Reports().viewerProcess(), nullptr);
     EXPECT_NE(frame().Reports().viewerWindow(), 0);

@@ -84,7 +84,7 @@ TEST_F(StartScreenGui, RowsChoicesAndTheMainWindow)
     RecordChoices();
     CStartDlg& start = Shown();
     EXPECT_TRUE(start.isVisible() && !start.parentWidget() && !frame().isEnabled());
-    EXPECT_EQ(app().m_transferRunning, 1);
+    EXPECT_TRUE(app().m_transferRunning);
     EXPECT_TRUE(start.windowTitle().startsWith(QStringLiteral("KVX TALVERIN  ")));
     EXPECT_EQ(start.size(), QSize(565, 400)); // the test folder has no start.bmp
     std::vector<bool> shown;
@@ -102,7 +102,7 @@ TEST_F(StartScreenGui, RowsChoicesAndTheMainWindow)
     plat::qt::PumpAllPending();
     EXPECT_EQ(m_choices, (std::vector<std::pair<plat::WPARAM, plat::LPARAM>>{{6, 300}}));
     EXPECT_TRUE(frame().isEnabled() && !start.isVisible());
-    EXPECT_EQ(app().m_transferRunning, 0);
+    EXPECT_FALSE(app().m_transferRunning);
 
     // The frame's own handler: the screen command posted, the screen gone.
     ASSERT_TRUE(Restart());
@@ -110,16 +110,16 @@ TEST_F(StartScreenGui, RowsChoicesAndTheMainWindow)
     EXPECT_FALSE(Shown().isHidden() || frame().isEnabled());
     plat::SendMessage(frame().GetSafeHwnd(), WM_START_CHOICE, 6, 300);
     EXPECT_TRUE(!frame().StartDialog() && frame().isEnabled());
-    EXPECT_EQ(app().m_transferRunning, 0);
+    EXPECT_FALSE(app().m_transferRunning);
     plat::qt::PumpAllPending();
     EXPECT_EQ(m_ran[ID_VIEW_IO], 1);
 
     // A screen switch takes it away too, and Connect is no longer blocked.
     frame().ShowStartDialog();
-    EXPECT_EQ(app().m_transferRunning, 1);
+    EXPECT_TRUE(app().m_transferRunning);
     frame().SwitchView(frame().GetCurrentViewId());
     EXPECT_TRUE(!frame().StartDialog() && frame().isEnabled());
-    EXPECT_EQ(app().m_transferRunning, 0);
+    EXPECT_FALSE(app().m_transferRunning);
 
     // Headings only: OK does nothing, Cancel posts (0, 0).
     SetMenu({"0,[Monitor]", "0,<Tools>"});

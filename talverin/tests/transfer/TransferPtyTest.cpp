@@ -94,7 +94,7 @@ protected:
         });
         frame().Commands().execute(command);
         EXPECT_FALSE(frame().IsTransferDialogOpen());
-        EXPECT_EQ(app().m_transferRunning, 0);
+        EXPECT_FALSE(app().m_transferRunning);
     }
     bool portClosed() { return ZRComm_GetCommandCount(-1) == -1; }
     bool Ended(CTransferDlg& t)
@@ -289,8 +289,8 @@ TEST_F(TransferPty, CurrentDataGoesIntoALockedDriverAndLeavesItsChannelsInStep)
     doc().SetModifiedFlag(true);
     const std::size_t connected = Wire().size();
     frame().Commands().execute(ID_CONNECT);
-    ASSERT_TRUE(PumpUntil(
-        [&] { return frame().Connection().m_connectionPhase == Phase::Connected && ZRComm_GetCommandCount(1) == 0; }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return frame().Connection().phase() == Phase::Connected && ZRComm_GetCommandCount(1) == 0; }));
     EXPECT_EQ(m_boxes.last().text, "Connecting will clear current changes.\nsave changes to 'NewDocument'?");
     for (const std::string& line : WireSince(connected))
         EXPECT_TRUE(line.rfind("CC", 0) != 0 && line.rfind("CH", 0) != 0) << line;

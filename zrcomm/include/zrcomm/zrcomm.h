@@ -12,6 +12,11 @@ using CommandState = std::uint32_t;  // CMD_*
 using CommandStatus = std::uint32_t; // a CommandState, or the CommResult of a completed command
 using CommandId = std::int32_t;      // 1 .. 0x7FFFFFFF; 0 = none
 
+// The line's mode (ZRComm_SetCommandMode takes its number). Command: queued commands are written.
+// Terminal: only direct text is written, commands wait, and later driver output still reaches the
+// direct-text window. Capture: as Command for the library (the program's capture screen runs in it).
+enum class LineMode : int { Command = 0, Terminal = 1, Capture = 2 };
+
 // Results.
 inline constexpr CommResult COMM_OK = 0;
 inline constexpr CommResult COMM_ERR_ALREADY_OPEN = 0x40000001;

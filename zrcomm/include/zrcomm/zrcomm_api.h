@@ -202,8 +202,8 @@ ZRCOMM_API ZRCommDword ZRComm_EscapeCommFunction(ZRCommDword function);
 
 /* ---- Modes ---- */
 
-/* 0 command mode, 1 terminal mode (only direct text is written; commands wait), 2 as 0 for the
- * library (the program's capture screen uses it).
+/* LineMode's number: 0 command mode, 1 terminal mode (only direct text is written; commands wait),
+ * 2 as 0 for the library (the program's capture screen uses it).
  * COMM_ERR_INVALID_ARG, COMM_ERR_NOT_OPEN, COMM_ERR_COMMANDS_QUEUED (1 or 2 with records queued). */
 ZRCOMM_API CommResult ZRComm_SetCommandMode(int mode);
 /* Starts a baud-rate change (9600, 19200, 38400 or 57600), reported by monitor 18 then 19 or 20.
@@ -317,6 +317,12 @@ ZRCOMM_API ZRCommBool ZRComm_CommConfigDialog(const char* portName, ZRCommHwnd p
 
 #ifdef __cplusplus
 } /* extern "C" */
+
+/* C++ callers name the mode; the exported function takes its number. */
+inline CommResult ZRComm_SetCommandMode(LineMode mode)
+{
+    return ZRComm_SetCommandMode(static_cast<int>(mode));
+}
 #endif
 
 #endif /* ZRCOMM_ZRCOMM_API_H */

@@ -62,8 +62,14 @@ constexpr int kLegendTop = 7 + 25 * 13 + 4;
 
 void RegisterIoScreen(ScreenHost& host)
 {
-    host.Screens().Register({VIEW_IO, QCoreApplication::translate("CTalverinApp", "Edit control I/O"), ID_VIEW_IO, 0,
-                             [&host](QWidget* parent) { return new CViewIO(host, parent); }});
+    // Its unsent pin settings may keep it current on a switch, and are stored before a save (after
+    // the channel editor's, see there).
+    host.Screens().Register({VIEW_IO,
+                             QCoreApplication::translate("CTalverinApp", "Edit control I/O"),
+                             ID_VIEW_IO,
+                             LineMode::Command,
+                             [&host](QWidget* parent) { return new CViewIO(host, parent); },
+                             {.notices = kLineNotices, .noticeOrder = 30, .mayVeto = true, .collectOrder = 2}});
 }
 
 CViewIO::CViewIO(ScreenHost& host, QWidget* parent) : CViewBase(VIEW_IO, parent), m_host(host)
@@ -464,7 +470,8 @@ void CViewIO::onCommandWindow()
                              .arg(tr("Control I/O"), IsInputPin(pin) ? tr("Input") : tr("Output"),
                                   QString::fromStdString(row.GetName()));
     const std::string text = path.toStdString();
-    plat::SendMessage(model::GetMainWindow(), WM_SHOW_COMMAND_WINDOW, 1, reinterpret_cast<plat::LPARAM>(text.c_str()));
+    plat::SendMessage(model::GetMainWindow(), WM_SHOW_COMMAND_WINDOW, ToolWindow::Show,
+                      reinterpret_cast<plat::LPARAM>(text.c_str()));
 }
 
 // ---- Keys, mouse, drops ---------------------------------------------------------------------------

@@ -167,8 +167,14 @@ void CViewOscillo::connectWidgets()
 
 void RegisterOscilloScreen(ScreenHost& host)
 {
-    host.Screens().Register({VIEW_OSCILLO, QCoreApplication::translate("CTalverinApp", "Oscilloscope"), ID_VIEW_OSCILLO,
-                             2, [&host](QWidget* parent) { return new CViewOscillo(host, parent); }});
+    // It alone hears that an aborted command kept the line: its capture controls follow the state
+    // it gave up for the line, and would stay locked.
+    host.Screens().Register({VIEW_OSCILLO,
+                             QCoreApplication::translate("CTalverinApp", "Oscilloscope"),
+                             ID_VIEW_OSCILLO,
+                             LineMode::Capture,
+                             [&host](QWidget* parent) { return new CViewOscillo(host, parent); },
+                             {.notices = kLineNotices.With(ScreenNotice::AbortedKept), .noticeOrder = 10}});
     // Looked up at each call: the screen is made on its first switch and may be gone at the end.
     const auto screen = [&host] { return dynamic_cast<CViewOscillo*>(host.GetView(VIEW_OSCILLO)); };
     host.Connection().Hooks().resetScopeMonitors = [screen](bool all) {
@@ -226,7 +232,7 @@ bool CViewOscillo::OnViewSwitch(bool entered, int)
         onScrollEnded();
         setEnabled(false);
         if (frame)
-            plat::SendMessage(frame, WM_SHOW_TERMINAL_WINDOW, 0, 0);
+            plat::SendMessage(frame, WM_SHOW_TERMINAL_WINDOW, ToolWindow::Hide, 0);
         return true;
     }
     if (!m_setupDone)
@@ -238,7 +244,7 @@ bool CViewOscillo::OnViewSwitch(bool entered, int)
     plat::qt::CommandTable& commands = m_host.Commands();
     if (frame && commands.contains(OscilloCommand::TerminalWindow) &&
         commands.state(OscilloCommand::TerminalWindow).checked())
-        plat::SendMessage(frame, WM_SHOW_TERMINAL_WINDOW, 1, 0);
+        plat::SendMessage(frame, WM_SHOW_TERMINAL_WINDOW, ToolWindow::Show, 0);
     m_display->syncGuideLines();
     m_display->scope().LockPaint(plat::FALSE);
     m_commands.refresh();
@@ -314,7 +320,7 @@ void CViewOscillo::firstActivation()
         plat::qt::CommandTable& commands = m_host.Commands();
         if (commands.contains(OscilloCommand::TerminalWindow) &&
             commands.state(OscilloCommand::TerminalWindow).checked())
-            plat::SendMessage(model::GetMainWindow(), WM_SHOW_TERMINAL_WINDOW, 1, 0);
+            plat::SendMessage(model::GetMainWindow(), WM_SHOW_TERMINAL_WINDOW, ToolWindow::Show, 0);
         m_display->layOutAgain();
     }
     m_capture->UpdateCaptureControls();

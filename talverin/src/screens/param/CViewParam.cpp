@@ -190,7 +190,7 @@ bool CViewParam::OnViewSwitch(bool entered, int)
         setEnabled(true);
         // The command window shows the same tree: it is hidden while this screen is current.
         if (commandWindowChecked())
-            plat::SendMessage(frame, WM_SHOW_COMMAND_WINDOW, 0, 0);
+            plat::SendMessage(frame, WM_SHOW_COMMAND_WINDOW, ToolWindow::Hide, 0);
         return true;
     }
     // An open edit is committed (and written) before the screen goes.
@@ -200,7 +200,7 @@ bool CViewParam::OnViewSwitch(bool entered, int)
     model::WaitCommandQueue(GetSafeHwnd(), true);
     setEnabled(false);
     if (commandWindowChecked())
-        plat::SendMessage(frame, WM_SHOW_COMMAND_WINDOW, 1, 0);
+        plat::SendMessage(frame, WM_SHOW_COMMAND_WINDOW, ToolWindow::Show, 0);
     return true;
 }
 

@@ -36,8 +36,15 @@ void RegisterParamScreen(ScreenHost& host)
 ParamWindows::ParamWindows(ScreenHost& frame) : m_frame(frame)
 {
     // The screen command 32777 (Ctrl+3) and the View menu's items are the frame's.
-    frame.Screens().Register({VIEW_PARAM, QCoreApplication::translate("talverin::CMainFrame", "Edit parameter"),
-                              ID_VIEW_PARAM, 0, [this](QWidget* parent) { return makeScreen(parent); }});
+    // Not told when the line is kept after all: letting it go only wrote its open edit, it gave up
+    // nothing to take back.
+    frame.Screens().Register(
+        {VIEW_PARAM,
+         QCoreApplication::translate("talverin::CMainFrame", "Edit parameter"),
+         ID_VIEW_PARAM,
+         LineMode::Command,
+         [this](QWidget* parent) { return makeScreen(parent); },
+         {.notices = kLineNotices.Without(ScreenNotice::Kept).Without(ScreenNotice::CloseGivenUp), .noticeOrder = 20}});
 
     plat::qt::CommandTable& commands = frame.Commands();
     commands.add(

@@ -198,9 +198,13 @@ void RegisterTerminalScreen(ScreenHost& host)
         terminal.windowHidden = [&host] { host.UpdateBars(); };
         return terminal;
     };
-    host.Screens().Register({VIEW_TERMINAL, QCoreApplication::translate("talverin::CMainFrame", "Terminal"),
-                             ID_VIEW_TERMINAL, 1,
-                             [terminalHost](QWidget* parent) { return new CViewTerminal(terminalHost(), parent); }});
+    // A dropped text file is sent to the driver line by line.
+    host.Screens().Register({VIEW_TERMINAL,
+                             QCoreApplication::translate("talverin::CMainFrame", "Terminal"),
+                             ID_VIEW_TERMINAL,
+                             LineMode::Terminal,
+                             [terminalHost](QWidget* parent) { return new CViewTerminal(terminalHost(), parent); },
+                             {.notices = kLineNotices, .noticeOrder = 50, .takesDrops = true}});
     // The terminal window, made with the frame.
     host.Screens().SetTerminalWindow(
         [terminalHost](QWidget* parent) { return new CTerminalDlg(terminalHost(), parent); });

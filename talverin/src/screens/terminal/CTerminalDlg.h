@@ -5,7 +5,7 @@
 // with the frame, hidden by Cancel, never destroyed before the frame.
 #pragma once
 
-#include "screens/TerminalWindowBase.h"
+#include "connection/TerminalWindowBase.h"
 #include "screens/terminal/CViewTerminal.h"
 
 #include <platform/qt/keyboard_hook.h>

@@ -199,7 +199,7 @@ plat::LRESULT CViewTerminal::OnCommStateChanged(plat::WPARAM connected)
         SetTerminalReadOnly(false);
         FocusTerminal();
         if (plat::SendMessage(model::GetMainWindow(), WM_GET_CURRENT_VIEW, 0, 0) == VIEW_TERMINAL)
-            CurrentDriverQueue().setCommandMode(1);
+            CurrentDriverQueue().setCommandMode(LineMode::Terminal);
     } else if (connected == 0) {
         closeFile();
         SetTerminalReadOnly(true);

@@ -47,13 +47,12 @@ struct TerminalFramePty : apptest::FrameFixture {
 TEST_F(TerminalFramePty, EditKeysRunTheScreensCopyAndPaste)
 {
     frame().Commands().execute(ID_CONNECT);
-    ASSERT_TRUE(pumpUntil([&] { return frame().Connection().m_connectionPhase == Phase::Connected; }));
+    ASSERT_TRUE(pumpUntil([&] { return frame().Connection().phase() == Phase::Connected; }));
     frame().show();
     QApplication::setActiveWindow(&frame());
     ASSERT_TRUE(frame().Commands().execute(ID_VIEW_TERMINAL));
     ASSERT_TRUE(pumpUntil([&] {
-        return frame().GetCurrentViewId() == VIEW_TERMINAL &&
-               frame().Connection().m_connectionPhase == Phase::Connected;
+        return frame().GetCurrentViewId() == VIEW_TERMINAL && frame().Connection().phase() == Phase::Connected;
     }));
     auto* screen = dynamic_cast<CViewTerminal*>(frame().GetView(VIEW_TERMINAL));
     ASSERT_TRUE(screen && screen->TerminalEdit());

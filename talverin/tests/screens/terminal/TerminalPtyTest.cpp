@@ -230,7 +230,7 @@ TEST_F(TerminalPty, WindowSendsEveryCharacterKeepsTheLineCleanFlagAndHidesOnCanc
     window.resize(50, 50);
     EXPECT_GE(window.width(), 160);
     EXPECT_GE(window.height(), 160);
-    ASSERT_EQ(ZRComm_SetCommandMode(1), COMM_OK);
+    ASSERT_EQ(ZRComm_SetCommandMode(LineMode::Terminal), COMM_OK);
     ASSERT_TRUE(waitFor([] { return ZRComm_GetCommandCount(-1) == 0; }));
 
     // Tab goes too; each character sets or clears the line-clean flag, Enter included.
