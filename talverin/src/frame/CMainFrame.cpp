@@ -70,10 +70,10 @@ CMainFrame::CMainFrame(FrameProgram& app, const std::function<void(CMainFrame&)>
     createBars();
     m_connection->AddHandlers(m_messages, m_commands);
     addTransferCommands();
-    m_messages.Set(WM_COLLECT_VIEW_DATA, [this](WPARAM, LPARAM) { return onCollectViewData(); });
-    m_messages.Set(WM_DATA_RELOADED, [this](WPARAM w, LPARAM) { return onDataReloaded(w); });
+    m_messages.Set(WM_COLLECT_VIEW_DATA, [this](WPARAM, LPARAM) { return OnCollectViewData(); });
+    m_messages.Set(WM_DATA_RELOADED, [this](WPARAM w, LPARAM) { return OnDataReloaded(w); });
     m_messages.Set(WM_GET_CURRENT_VIEW, [this](WPARAM, LPARAM) { return LRESULT{m_currentView}; });
-    m_messages.Set(WM_SET_STATUS_TEXT, [this](WPARAM w, LPARAM l) { return onSetStatusText(w, l); });
+    m_messages.Set(WM_SET_STATUS_TEXT, [this](WPARAM w, LPARAM l) { return OnSetStatusText(w, l); });
     m_messages.Set(WM_SHOW_TERMINAL_WINDOW, [this](WPARAM w, LPARAM) {
         ShowTerminalWindow(w != 0);
         return LRESULT{0};

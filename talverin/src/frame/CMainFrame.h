@@ -204,7 +204,7 @@ private:
     void addViewCommands();
     void finishMenus();
     void refreshScreenCommands();
-    plat::LRESULT onSetStatusText(plat::WPARAM pane, plat::LPARAM record);
+    plat::LRESULT OnSetStatusText(plat::WPARAM pane, plat::LPARAM record);
     void createToolWindows();
     void installHook();
     bool runEditKey(CViewBase& view, const plat::qt::KeyInput& key);
@@ -220,14 +220,14 @@ private:
     void addBarCommands();
     void destroyBars();
     bool commandBarButtonEnabled(int index) const;
-    plat::LRESULT onStartChoice(plat::LPARAM choice);
+    plat::LRESULT OnStartChoice(plat::LPARAM choice);
     void addCommands();
     void addPrintCommands();
     void printReport(bool print);
     void rebuildRecentFiles();
-    plat::LRESULT onCollectViewData();
+    plat::LRESULT OnCollectViewData();
     bool currentTakesDrops() const;
-    plat::LRESULT onDataReloaded(plat::WPARAM wParam);
+    plat::LRESULT OnDataReloaded(plat::WPARAM wParam);
     CViewBase* makeView(int viewId);
     void destroyToolWindows(); // the destroy path: every screen's menus and the frame's items
     void addTransferCommands();

@@ -79,7 +79,7 @@ void CMainFrame::createBars()
         ShowStartDialog();
         return LRESULT{0};
     });
-    m_messages.Set(WM_START_CHOICE, [this](WPARAM, LPARAM l) { return onStartChoice(l); });
+    m_messages.Set(WM_START_CHOICE, [this](WPARAM, LPARAM l) { return OnStartChoice(l); });
     m_messages.Set(WM_COMMAND_TOOL_REPLY, [this](WPARAM w, LPARAM l) { return OnCommandToolReply(w, l); });
     UpdateBars();
 }
@@ -203,7 +203,7 @@ void CMainFrame::DestroyStartDialog()
     setEnabled(true);
 }
 
-LRESULT CMainFrame::onStartChoice(LPARAM choice)
+LRESULT CMainFrame::OnStartChoice(LPARAM choice)
 {
     if (const plat::UINT command = StartChoiceCommand(choice))
         plat::PostMessage(GetSafeHwnd(), plat::WM_COMMAND, command, 0);

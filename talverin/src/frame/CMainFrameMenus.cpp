@@ -234,7 +234,7 @@ void CMainFrame::buildStatusBar()
     m_messagePane->setText(QCoreApplication::translate("SetStatusText", "For Help, press F1"));
 }
 
-LRESULT CMainFrame::onSetStatusText(WPARAM pane, LPARAM record)
+LRESULT CMainFrame::OnSetStatusText(WPARAM pane, LPARAM record)
 {
     if (pane != 0 || !m_messagePane)
         return 0;

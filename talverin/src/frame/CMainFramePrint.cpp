@@ -54,7 +54,7 @@ void CMainFrame::printReport(bool print)
         return;
     // The channel program and I/O screens store their pending edits first; a refusal does not
     // stop the report, which then shows the stored state.
-    onCollectViewData();
+    OnCollectViewData();
     // The channel report shows the channel the editor shows.
     int channel = m_app.m_dataFile.m_editChannel;
     if (const CViewBase* editor = GetView(VIEW_CHANNEL); editor && editor->CurrentChannel() >= 0)

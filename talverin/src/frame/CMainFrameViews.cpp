@@ -222,7 +222,7 @@ void CMainFrame::OnScreenCommand(plat::UINT id)
     UpdateBars();
 }
 
-LRESULT CMainFrame::onCollectViewData()
+LRESULT CMainFrame::OnCollectViewData()
 {
     for (const int id : m_screens.Collectors()) {
         if (CViewBase* view = GetView(id)) {
@@ -233,7 +233,7 @@ LRESULT CMainFrame::onCollectViewData()
     return 1;
 }
 
-LRESULT CMainFrame::onDataReloaded(WPARAM wParam)
+LRESULT CMainFrame::OnDataReloaded(WPARAM wParam)
 {
     // The samples stay while a switch reads all data.
     const WPARAM keep = wParam != 0 || m_connection->phase() == Phase::SwitchReadAll ? 1 : 0;
