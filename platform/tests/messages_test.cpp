@@ -46,14 +46,12 @@ struct Recorder {
 };
 
 // Counts the wake-ups of the calling thread's queue: one per message posted or sent to it, so a
-// test can tell that a send is queued without servicing it.
+// test can tell that a send is queued without servicing it. The thread's own waker (its Qt
+// delivery, when an earlier test left a window bridge) comes back afterwards.
 class WakeCounter {
 public:
-    WakeCounter()
-    {
-        SetMessageWaker([this] { ++m_count; });
-    }
-    ~WakeCounter() { SetMessageWaker({}); }
+    WakeCounter() : m_saved(SetMessageWaker([this] { ++m_count; })) {}
+    ~WakeCounter() { SetMessageWaker(std::move(m_saved)); }
     void waitFor(int n) const
     {
         while (m_count.load() < n)
@@ -62,6 +60,7 @@ public:
 
 private:
     std::atomic<int> m_count{0};
+    std::function<void()> m_saved;
 };
 
 // Dispatches until a handler posts WM_QUIT.
