@@ -29,6 +29,39 @@ TEST_F(LineRepliesPty, PagesAreAskedForWithABlankAndCollected)
     EXPECT_EQ(Events(r), (std::vector<plat::WPARAM>{1, 2, 5, 8}));
 }
 
+TEST_F(LineRepliesPty, AReplyPagedWithLoneSemicolonsIsTheUnpagedOneByteForByte)
+{
+    Start();
+    for (const bool paced : {false, true}) {
+        SCOPED_TRACE(paced ? "paced at 9600" : "unpaced");
+        drivesim::Options o;
+        o.pacing = paced; // reads end anywhere, after the lone ';' among others
+        sim->setOptions(o);
+        // Unpaced, a line that begins with ';' comes whole and is text.
+        const std::string suffix = paced ? "P" : "";
+        Program flat, paged;
+        for (int i = 0; i < 12; ++i) {
+            const std::string line = (i == 7 && !paced ? ";MI:" : "L") + std::to_string(i) + " 100";
+            if (i > 0 && i % 5 == 0)
+                paged.push_back(drivesim::Page(i == 5 ? "" : "  "));
+            flat.push_back(Line(line));
+            paged.push_back(Line(line));
+        }
+        sim->addCommand(Match::exact("?FLAT" + suffix), flat);
+        sim->addCommand(Match::exact("?PAGED" + suffix), paged);
+        auto* unpaged = Run(("?FLAT" + suffix + "\r").c_str());
+        const std::string expected = Reply(unpaged);
+        Remove(unpaged); // an ended record at the head holds back the next
+        const std::uint64_t blanks = sim->stats().loneBlanks;
+        auto* r = Run(("?PAGED" + suffix + "\r").c_str());
+        EXPECT_EQ(Reply(r), expected);
+        EXPECT_EQ(expected.substr(0, 21), "L0 100\rL1 100\rL2 100\r");
+        EXPECT_EQ(r->result, COMM_OK);
+        EXPECT_EQ(sim->stats().loneBlanks - blanks, 2u);
+        Remove(r);
+    }
+}
+
 TEST_F(LineRepliesPty, SemicolonsAndQuestionMarksInsideALineAreTextWhenAReadEndsOnThem)
 {
     drivesim::Options o;
