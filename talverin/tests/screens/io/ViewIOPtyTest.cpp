@@ -28,6 +28,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
+#include <thread>
+
 using talverin::CViewIO;
 using talverin::CZRCN2;
 
@@ -38,6 +41,15 @@ protected:
     void SetUp() override
     {
         FrameFixture::SetUp();
+        // A sleep of the program's own waits (10 ms a step) takes no time on the test clock, so a
+        // wait for the driver could run the library's 30 s time-outs out in a few milliseconds
+        // while its threads or the driver wait for the processor. Each sleep of this thread takes
+        // a step of real time, so the test clock never outruns the line; the time-outs a test
+        // wants come from m_clock.advance.
+        m_clock.setOnSleep([gui = std::this_thread::get_id()](std::uint64_t) {
+            if (std::this_thread::get_id() == gui)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
         // The rows come from the build's registry, not the temporary program folder.
         ::setenv("TALVERIN_COMPONENTS", TALVERIN_BIN_DIR "/components.ini", 0);
         ASSERT_TRUE(driver.load(std::string(TALVERIN_SAMPLE_DATA_DIR) + "/unit/kvx100.ini"));
@@ -56,6 +68,7 @@ protected:
         ZRComm_Term();
         plat::qt::PumpAllPending();
         FrameFixture::TearDown();
+        m_clock.setOnSleep({});
         sim.stop();
     }
 
