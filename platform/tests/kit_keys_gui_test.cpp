@@ -52,8 +52,7 @@ TEST_F(HookGuiTest, LastInstalledRunsFirstAndASwallowedKeyReachesNothingElse)
     EXPECT_EQ(calls, (std::vector<int>{2, 1, 2, 1}));
     QTest::keyClick(&edit, Qt::Key_C);
     EXPECT_EQ(edit.text(), QStringLiteral("c"));
-    // A plain event of a key type, as any program may send, is no key: no hook sees it.
-    calls.clear();
+    calls.clear(); // a plain event of a key type, as any program may send, is no key
     QObject plain;
     for (const QEvent::Type type : {QEvent::ShortcutOverride, QEvent::KeyPress, QEvent::KeyRelease}) {
         QEvent event(type);

@@ -46,12 +46,11 @@ struct Recorder {
 };
 
 // Counts the wake-ups of the calling thread's queue: one per message posted or sent to it, so a
-// test can tell that a send is queued without servicing it. The thread's own waker (its Qt
-// delivery, when an earlier test left a window bridge) comes back afterwards.
+// test can tell that a send is queued without servicing it.
 class WakeCounter {
 public:
     WakeCounter() : m_saved(SetMessageWaker([this] { ++m_count; })) {}
-    ~WakeCounter() { SetMessageWaker(std::move(m_saved)); }
+    ~WakeCounter() { SetMessageWaker(std::move(m_saved)); } // the thread's own (its Qt delivery)
     void waitFor(int n) const
     {
         while (m_count.load() < n)

@@ -24,7 +24,6 @@ namespace {
 
 class ExportsSimPty : public zrtest::SimDriverTest {
 protected:
-    // before: what the driver is to do before the port opens (a fault it already has then).
     void Start(drivesim::Options options = {}, bool connect = true, const std::function<void()>& before = {})
     {
         StartDriver(std::move(options), zrtest::ShortTimings());
@@ -113,7 +112,7 @@ TEST_F(ExportsSimPty, CommandRepliesAndErrorResults)
 
 TEST_F(ExportsSimPty, ACommandQueuedBeforeTheConnectionWaitsForIt)
 {
-    // Silent from the start, so the driver cannot have answered the first probe already.
+    // Silent before the port opens, so the driver cannot have answered the first probe already.
     int silence = 0;
     Start({}, false, [&] { silence = sim->injectFault(drivesim::Fault(drivesim::FaultKind::Silence).always()); });
     const CommandId id = ZRComm_SendCommandText(nullptr, "?P1\r", 0);

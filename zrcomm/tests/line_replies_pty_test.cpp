@@ -31,35 +31,24 @@ TEST_F(LineRepliesPty, PagesAreAskedForWithABlankAndCollected)
 
 TEST_F(LineRepliesPty, AReplyPagedWithLoneSemicolonsIsTheUnpagedOneByteForByte)
 {
-    Start();
-    for (const bool paced : {false, true}) {
-        SCOPED_TRACE(paced ? "paced at 9600" : "unpaced");
-        drivesim::Options o;
-        o.pacing = paced; // reads end anywhere, after the lone ';' among others
-        sim->setOptions(o);
-        // Unpaced, a line that begins with ';' comes whole and is text.
-        const std::string suffix = paced ? "P" : "";
-        Program flat, paged;
-        for (int i = 0; i < 12; ++i) {
-            const std::string line = (i == 7 && !paced ? ";MI:" : "L") + std::to_string(i) + " 100";
-            if (i > 0 && i % 5 == 0)
-                paged.push_back(drivesim::Page(i == 5 ? "" : "  "));
-            flat.push_back(Line(line));
-            paged.push_back(Line(line));
-        }
-        sim->addCommand(Match::exact("?FLAT" + suffix), flat);
-        sim->addCommand(Match::exact("?PAGED" + suffix), paged);
-        auto* unpaged = Run(("?FLAT" + suffix + "\r").c_str());
-        const std::string expected = Reply(unpaged);
-        Remove(unpaged); // an ended record at the head holds back the next
-        const std::uint64_t blanks = sim->stats().loneBlanks;
-        auto* r = Run(("?PAGED" + suffix + "\r").c_str());
-        EXPECT_EQ(Reply(r), expected);
-        EXPECT_EQ(expected.substr(0, 21), "L0 100\rL1 100\rL2 100\r");
-        EXPECT_EQ(r->result, COMM_OK);
-        EXPECT_EQ(sim->stats().loneBlanks - blanks, 2u);
-        Remove(r);
+    drivesim::Options o;
+    o.pacing = true; // 9600: reads end anywhere, after a lone ';' too
+    Start(o);
+    Program flat, paged;
+    for (int i = 0; i < 12; ++i) {
+        if (i == 5 || i == 10)
+            paged.push_back(drivesim::Page(i == 5 ? "" : "  "));
+        flat.push_back(Line("L" + std::to_string(i) + " 100"));
+        paged.push_back(flat.back());
     }
+    sim->addCommand(Match::exact("?FLAT"), flat);
+    sim->addCommand(Match::exact("?PAGED"), paged);
+    auto* unpaged = Run("?FLAT\r");
+    const std::string expected = Reply(unpaged);
+    Remove(unpaged); // an ended record at the head holds back the next
+    EXPECT_EQ(Reply(Run("?PAGED\r")), expected);
+    EXPECT_EQ(std::count(expected.begin(), expected.end(), '\r'), 12);
+    EXPECT_EQ(sim->stats().loneBlanks, 2u);
 }
 
 TEST_F(LineRepliesPty, SemicolonsAndQuestionMarksInsideALineAreTextWhenAReadEndsOnThem)

@@ -296,8 +296,7 @@ TEST_F(ConnectionPty, AVanishedDriverIsReportedAtOnceAndAnUnreadableOneAfterTheC
     const auto reported = [&] {
         return PumpUntil([&] { return m_boxes.count() == 1 && phase() == Phase::Idle && portClosed(); });
     };
-    // No watchdog or command time-out can end this line before the wait gives up: a report that
-    // names the disconnection came from the hang-up itself.
+    // No watchdog or time-out ends the line within the wait: a report naming the hang-up is its own.
     ::unsetenv("ZRCOMM_TEST_WATCHDOG_MS");
     SetSetting("Port", "CommandTimeout", "600000");
     ASSERT_TRUE(Connect());

@@ -41,11 +41,9 @@ protected:
     void SetUp() override
     {
         FrameFixture::SetUp();
-        // A sleep of the program's own waits (10 ms a step) takes no time on the test clock, so a
-        // wait for the driver could run the library's 30 s time-outs out in a few milliseconds
-        // while its threads or the driver wait for the processor. Each sleep of this thread takes
-        // a step of real time, so the test clock never outruns the line; the time-outs a test
-        // wants come from m_clock.advance.
+        // The program's 10 ms sleeps take no time on the test clock and could run the library's
+        // time-outs out while its threads or the driver wait for the processor: here they take real
+        // time too. The time-outs a test wants come from m_clock.advance.
         m_clock.setOnSleep([gui = std::this_thread::get_id()](std::uint64_t) {
             if (std::this_thread::get_id() == gui)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -53,8 +53,7 @@ TEST_F(TerminalFramePty, EditKeysRunTheScreensCopyAndPaste)
     QApplication::setActiveWindow(&frame());
     const std::size_t beforeSwitch = m_sim.received().size();
     ASSERT_TRUE(frame().Commands().execute(ID_VIEW_TERMINAL));
-    // The switch ends with the library's mode sync: the driver is watched only once it got it and
-    // the library has nothing left to send.
+    // The switch ends with the library's mode sync: watch the driver only once all of it went out.
     ASSERT_TRUE(pumpUntil([&] {
         return frame().GetCurrentViewId() == VIEW_TERMINAL &&
                frame().Connection().m_connectionPhase == Phase::Connected &&
