@@ -1,12 +1,15 @@
 // The bare loop the benchmarks compare the library with: raw termios on the simulated driver's
 // line, one command at a time: write its first line, read to its echo, then replies up to a
 // prompt at the start of a line; a page (';' last) gets a blank and a question ('?' last) the next
-// line, each once nothing more came for the silence. The rules say which of the library's and the
-// program's fixed waits it keeps too: the pause each read pass begins with, and a pause before
-// each command.
+// line, each once nothing more came for the library's wait: the guard of a few byte times after a
+// ';' alone on its line, the silence after any other. The rules say which of the library's and
+// the program's fixed waits it keeps too: the pause each read pass begins with, and a pause before
+// each command; NoWaits() keeps none, which leaves the line's own round trips.
 #pragma once
 
 #include <drivesim/DriverSim.h>
+
+#include "../zrcomm/src/timings.h"
 
 #include <chrono>
 #include <fcntl.h>
@@ -20,9 +23,12 @@
 namespace bench {
 
 struct BareRules {
-    int silenceMs = 50;     // after a final '?' or ';'
+    int silenceMs = 50;     // after a final '?', or a final ';' after text on its line
     int passPauseMs = 0;    // before each read, as the library's receive passes
     int commandPauseMs = 0; // before each command, as the program's queueing
+    bool pageGuard = true;  // a final ';' alone on its line waits the library's guard (else nothing)
+
+    static BareRules NoWaits() { return BareRules{0, 0, 0, false}; }
 };
 
 class BareLine {
@@ -51,6 +57,11 @@ public:
         const speed_t s = drivesim::speedFromBaud(baud);
         cfsetispeed(&t, s);
         cfsetospeed(&t, s);
+        const zrcomm::detail::Timings library;
+        constexpr std::uint32_t kBitsPerByte = 11; // 8N2
+        m_guardMs = m_rules.pageGuard ? static_cast<int>(zrcomm::detail::LonePageGuardMs(
+                                            library, static_cast<std::uint32_t>(baud), kBitsPerByte))
+                                      : 0;
         return tcsetattr(m_fd, TCSANOW, &t) == 0;
     }
 
@@ -82,7 +93,8 @@ public:
             const char before = reply.size() > 1 ? reply[reply.size() - 2] : '\n';
             if ((last == ':' || last == '#') && (before == '\n' || before == ';'))
                 break;
-            if ((last == ';' || last == '?') && !poll(in, m_rules.silenceMs)) {
+            const int wait = last == ';' && AloneOnItsLine(reply) ? m_guardMs : m_rules.silenceMs;
+            if ((last == ';' || last == '?') && !poll(in, wait)) {
                 if (last == ';')
                     send(" ");
                 else
@@ -94,6 +106,14 @@ public:
     }
 
 private:
+    // Whether the final byte has nothing but blanks before it since the last line end or page.
+    static bool AloneOnItsLine(const std::string& reply)
+    {
+        std::size_t i = reply.size() - 1;
+        while (i > 0 && reply[i - 1] == ' ')
+            --i;
+        return i == 0 || reply[i - 1] == '\r' || reply[i - 1] == '\n' || reply[i - 1] == ';';
+    }
     static void pause(int ms)
     {
         if (ms > 0)
@@ -131,6 +151,7 @@ private:
 
     Rules m_rules;
     int m_fd = -1;
+    int m_guardMs = 0;
 };
 
 } // namespace bench

@@ -2,10 +2,12 @@
 // simulated KVX-100 (connect, every record or block, disconnect), paced at 9600 baud, 8N2 as the
 // program's default port; against
 //   - the wire time of the bytes sent;
-//   - a bare termios loop that follows the same rules: the 50 ms of silence after a final '?' or
-//     ';', the 10 ms pause each read pass of the library begins with and the 10 ms pause before
-//     each command that the program's queueing makes; and the same loop with the line's rules
-//     alone, which shows what those pauses cost;
+//   - a bare termios loop that follows the same rules: the 50 ms of silence after a final '?' (or a
+//     ';' after text; a ';' alone on its line waits a guard of a few byte times), the 10 ms pause
+//     each read pass of the library begins with and the 10 ms pause before each command that the
+//     program's queueing makes; the same loop with the line's rules alone, which shows what those
+//     pauses cost; and with no silence and no pauses, the line's own round trips, which shows what
+//     the line's rules cost;
 //   - the same commands queued one at a time through the library's exports.
 // Medians of 3 runs each. Every channel block waits for the driver's question and its silence, so
 // the questions alone (one per channel, one per program line) put a floor under the ratio to
@@ -46,7 +48,7 @@ std::string g_unit;
 std::string g_settings;
 std::string g_sample;
 // Seconds of each run.
-std::vector<double> g_dialog, g_library, g_bare, g_bareLineRules;
+std::vector<double> g_dialog, g_library, g_bare, g_bareLineRules, g_bareNoWaits;
 double g_wire = 0;
 int g_questions = 0;
 
@@ -174,7 +176,8 @@ void BM_LibraryDownload(benchmark::State& state)
 }
 BENCHMARK(BM_LibraryDownload)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The identification, then every command one at a time. range(0): 1 with the pauses, 0 without.
+// The identification, then every command one at a time. range(0): 1 with the pauses, 0 with the
+// line's rules alone, 2 with no waits at all.
 void BM_BareDownload(benchmark::State& state)
 {
     Driver driver;
@@ -182,11 +185,12 @@ void BM_BareDownload(benchmark::State& state)
     g_questions = 0;
     for (const std::string& c : commands)
         g_questions += static_cast<int>(std::count(c.begin(), c.end(), '\r')) - 1;
-    const bool pauses = state.range(0) != 0;
+    const bool pauses = state.range(0) == 1, noWaits = state.range(0) == 2;
     for (auto _ : state) {
         const auto begin = Clock::now();
         {
-            bench::BareLine bare(bench::BareRules{50, pauses ? 10 : 0, pauses ? 10 : 0});
+            bench::BareLine bare(noWaits ? bench::BareRules::NoWaits()
+                                         : bench::BareRules{50, pauses ? 10 : 0, pauses ? 10 : 0});
             if (!bare.open(driver.sim.slavePath(), 9600)) {
                 state.SkipWithError("no line");
                 break;
@@ -198,10 +202,10 @@ void BM_BareDownload(benchmark::State& state)
         }
         const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
         state.SetIterationTime(seconds);
-        (pauses ? g_bare : g_bareLineRules).push_back(seconds);
+        (pauses ? g_bare : noWaits ? g_bareNoWaits : g_bareLineRules).push_back(seconds);
     }
 }
-BENCHMARK(BM_BareDownload)->Arg(1)->Arg(0)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareDownload)->Arg(1)->Arg(0)->Arg(2)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -220,8 +224,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const double dialog = Median(g_dialog), library = Median(g_library), bare = Median(g_bare),
-                 lineRules = Median(g_bareLineRules);
-    if (g_wire > 0 && dialog > 0 && library > 0 && bare > 0 && lineRules > 0) {
+                 lineRules = Median(g_bareLineRules), noWaits = Median(g_bareNoWaits);
+    if (g_wire > 0 && dialog > 0 && library > 0 && bare > 0 && lineRules > 0 && noWaits > 0) {
         std::printf("paced 9600, medians of %zu: the dialog's download %.0f ms; the bytes' wire time %.0f ms "
                     "(dialog/wire %.2f)\n",
                     g_dialog.size(), dialog * 1e3, g_wire * 1e3, dialog / g_wire);
@@ -232,6 +236,10 @@ int main(int argc, char** argv)
                     library * 1e3, dialog / library, library / bare);
         std::printf("  %d questions x 50 ms of silence alone: %.0f ms (%.2f x the wire time)\n", g_questions,
                     g_questions * 50.0, g_questions * 0.05 / g_wire);
+        std::printf(
+            "  floors: the line's rules %.0f ms; no silence and no pauses (the line's own round trips) %.0f ms; "
+            "the rules' waits are %.0f%% of the dialog's time (dialog/no waits %.2f)\n",
+            lineRules * 1e3, noWaits * 1e3, (dialog - noWaits) / dialog * 100.0, dialog / noWaits);
     }
     return 0;
 }

@@ -7,7 +7,9 @@
 //      with its square.
 // Each runs unpaced and paced at 9600 and 57600 baud (8N2); the wire floor is the time the bytes
 // counted on the line take at that speed (both ways, though the echo overlaps the line it echoes).
-// B1 at 9600 shows one round trip against that wire time. Prints medians and the ratios.
+// The bare loop runs twice: with the library's rules (its floor) and with no waits at all (the
+// line's own round trips), so the share of the rules' waits shows. B1 at 9600 shows one round
+// trip against that wire time. Prints medians and the ratios.
 //   zrcomm_bench [--full] [--runs N] [--only B1|B2|B3|B4]
 // --full uses the sizes 1000 / 500 / 2000 lines / 200 lines and 5 runs; the default is smaller.
 #include <zrcomm/zrcomm_api.h>
@@ -134,12 +136,13 @@ std::string ChannelText(int lines)
 }
 
 // ---------------------------------------------------------------------------------------------
-// The bare loop follows the library's line rules: the 50 ms silence after a final '?' or ';' and
-// the 10 ms pause each receive pass begins with.
+// The bare loop follows the library's line rules: the 50 ms silence after a final '?' or a ';'
+// after text, the guard after a ';' alone on its line, and the 10 ms pause each receive pass
+// begins with; or none of them.
 
-BareLine Bare()
+BareLine::Rules LibraryRules()
 {
-    return BareLine(BareLine::Rules{50, 10, 0});
+    return BareLine::Rules{50, 10, 0};
 }
 
 // One driver per side, started with the speed's options.
@@ -179,10 +182,12 @@ int MixKind(int i)
     return i % 20 == 0 ? 2 : (i % 10 < 3 ? 1 : 0);
 }
 
-void Ratio(const char* what, double lib, double bare, double wire)
+void Ratio(const char* what, double lib, double bare, double noWaits, double wire)
 {
-    std::printf("  %-34s library %9.1f ms   bare loop %9.1f ms   wire floor %8.1f ms   library/bare %6.2f", what, lib,
-                bare, wire, bare > 0 ? lib / bare : 0.0);
+    std::printf(
+        "  %-34s library %9.1f ms   bare loop %9.1f ms   no waits %9.1f ms   wire floor %8.1f ms   library/bare "
+        "%6.2f",
+        what, lib, bare, noWaits, wire, bare > 0 ? lib / bare : 0.0);
     if (wire > 0)
         std::printf("   library/wire %6.2f   bare/wire %5.2f", lib / wire, bare / wire);
     std::printf("\n");
@@ -192,7 +197,7 @@ void Ratio(const char* what, double lib, double bare, double wire)
 
 void B1(const Speed& speed, const Sizes& z)
 {
-    std::vector<double> libRuns, bareRuns, libP95, wireRuns;
+    std::vector<double> libRuns, bareRuns, noWaitRuns, libP95, wireRuns;
     for (int run = 0; run < z.runs; ++run) {
         {
             auto sim = StartDriver(speed, 0);
@@ -217,9 +222,9 @@ void B1(const Speed& speed, const Sizes& z)
             libP95.push_back(Percentile(lat, 0.95));
             wireRuns.push_back(WireMs(LineBytes(*sim) - bytes0, speed) / z.b1);
         }
-        {
+        for (const bool waits : {true, false}) {
             auto sim = StartDriver(speed, 0);
-            BareLine bare = Bare();
+            BareLine bare(waits ? LibraryRules() : BareLine::Rules::NoWaits());
             bare.open(sim->slavePath(), speed.baud);
             for (int i = 0; i < z.warmUp; ++i)
                 bare.exchange(Command(0, i));
@@ -229,12 +234,12 @@ void B1(const Speed& speed, const Sizes& z)
                 bare.exchange(Command(0, i));
                 lat.push_back(Ms(Clock::now() - t0));
             }
-            bareRuns.push_back(Median(lat));
+            (waits ? bareRuns : noWaitRuns).push_back(Median(lat));
         }
     }
     const double lib = Median(libRuns), bare = Median(bareRuns), wire = Median(wireRuns);
     std::printf("B1 sequential round trip, %s, %d reads x %d runs\n", speed.name, z.b1, z.runs);
-    Ratio("median per command", lib, bare, wire);
+    Ratio("median per command", lib, bare, Median(noWaitRuns), wire);
     std::printf("  %-34s library p95 %.1f ms, %.1f commands/s; overhead over bare %.1f ms%s\n", "", Median(libP95),
                 lib > 0 ? 1000.0 / lib : 0.0, lib - bare,
                 wire > 0 ? (", over wire " + std::to_string(lib - wire).substr(0, 6) + " ms").c_str() : "");
@@ -242,7 +247,7 @@ void B1(const Speed& speed, const Sizes& z)
 
 void B2(const Speed& speed, const Sizes& z)
 {
-    std::vector<double> libRuns, bareRuns, wireRuns;
+    std::vector<double> libRuns, bareRuns, noWaitRuns, wireRuns;
     int failures = 0;
     for (int run = 0; run < z.runs; ++run) {
         {
@@ -261,20 +266,20 @@ void B2(const Speed& speed, const Sizes& z)
             wireRuns.push_back(WireMs(LineBytes(*sim) - bytes0, speed));
             failures += lib.failures();
         }
-        {
+        for (const bool waits : {true, false}) {
             auto sim = StartDriver(speed, 0);
-            BareLine bare = Bare();
+            BareLine bare(waits ? LibraryRules() : BareLine::Rules::NoWaits());
             bare.open(sim->slavePath(), speed.baud);
             const auto t0 = Clock::now();
             for (int i = 0; i < z.b2; ++i)
                 bare.exchange(Command(MixKind(i), i));
-            bareRuns.push_back(Ms(Clock::now() - t0));
+            (waits ? bareRuns : noWaitRuns).push_back(Ms(Clock::now() - t0));
         }
     }
     const double lib = Median(libRuns), bare = Median(bareRuns), wire = Median(wireRuns);
     std::printf("B2 queued batch, %s, %d commands (70%% one line, 30%% five lines, 5%% errors) x %d runs\n", speed.name,
                 z.b2, z.runs);
-    Ratio("total", lib, bare, wire);
+    Ratio("total", lib, bare, Median(noWaitRuns), wire);
     std::printf("  %-34s library %.1f commands/s, bare %.1f commands/s%s; failed commands %d\n", "",
                 z.b2 * 1000.0 / lib, z.b2 * 1000.0 / bare,
                 wire > 0 ? (", efficiency wire/library " + std::to_string(wire / lib).substr(0, 5)).c_str() : "",
@@ -288,7 +293,7 @@ void B3(const Speed& speed, const Sizes& z)
         std::string text;
     } cases[] = {{"(a) paged reply", "TX0\r"}, {"(b) line per question", ChannelText(z.b3Questions)}};
     for (const Case& c : cases) {
-        std::vector<double> libRuns, bareRuns, wireRuns, libCpu, bareCpu;
+        std::vector<double> libRuns, bareRuns, noWaitRuns, wireRuns, libCpu, bareCpu;
         std::size_t payload = 0;
         bool same = true;
         for (int run = 0; run < z.runs; ++run) {
@@ -311,15 +316,18 @@ void B3(const Speed& speed, const Sizes& z)
                 wireRuns.push_back(WireMs(LineBytes(*sim) - bytes0, speed));
                 libReply = lib.lastReply();
             }
-            {
+            for (const bool waits : {true, false}) {
                 auto sim = StartDriver(speed, z.b3Lines);
-                BareLine bare = Bare();
+                BareLine bare(waits ? LibraryRules() : BareLine::Rules::NoWaits());
                 bare.open(sim->slavePath(), speed.baud);
                 const double cpu0 = CpuMs();
                 const auto t0 = Clock::now();
-                bareReply = bare.exchange(c.text);
-                bareRuns.push_back(Ms(Clock::now() - t0));
-                bareCpu.push_back(CpuMs() - cpu0);
+                const std::string reply = bare.exchange(c.text);
+                (waits ? bareRuns : noWaitRuns).push_back(Ms(Clock::now() - t0));
+                if (waits) {
+                    bareCpu.push_back(CpuMs() - cpu0);
+                    bareReply = reply;
+                }
             }
             payload = bareReply.size();
             // The paged reply, line ends and page marks aside, must be exactly the script's text.
@@ -348,7 +356,7 @@ void B3(const Speed& speed, const Sizes& z)
                     c.text == "TX0\r" ? (std::to_string(z.b3Lines) + " lines of 40 bytes, a page every 20").c_str()
                                       : (std::to_string(z.b3Questions) + " lines after questions").c_str(),
                     z.runs);
-        Ratio("to completion", lib, bare, wire);
+        Ratio("to completion", lib, bare, Median(noWaitRuns), wire);
         std::printf("  %-34s payload %zu bytes: library %.0f B/s, bare %.0f B/s; process CPU library %.1f ms, bare "
                     "%.1f ms%s\n",
                     "", payload, payload * 1000.0 / lib, payload * 1000.0 / bare, Median(libCpu), Median(bareCpu),

@@ -587,7 +587,7 @@ void WakeTimerThreads()
 
 } // namespace detail
 
-void SetMessageWaker(std::function<void()> wake)
+std::function<void()> SetMessageWaker(std::function<void()> wake)
 {
     ThreadQueue& q = currentQueue();
     std::function<void()> old;
@@ -596,6 +596,7 @@ void SetMessageWaker(std::function<void()> wake)
         old.swap(q.waker);
         q.waker = std::move(wake);
     }
+    return old;
 }
 
 } // namespace plat

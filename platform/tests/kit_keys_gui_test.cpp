@@ -1,5 +1,6 @@
 // The keyboard hook chain on real key events: order, swallowing (shortcuts included), removal by
-// owner and from inside a hook, a throwing hook, key data bits and the key-state table.
+// owner and from inside a hook, a throwing hook, key data bits and the key-state table; a plain
+// event of a key type is passed over.
 #include "platform/qt/keyboard_hook.h"
 
 #include <QAction>
@@ -51,6 +52,13 @@ TEST_F(HookGuiTest, LastInstalledRunsFirstAndASwallowedKeyReachesNothingElse)
     EXPECT_EQ(calls, (std::vector<int>{2, 1, 2, 1}));
     QTest::keyClick(&edit, Qt::Key_C);
     EXPECT_EQ(edit.text(), QStringLiteral("c"));
+    calls.clear(); // a plain event of a key type, as any program may send, is no key
+    QObject plain;
+    for (const QEvent::Type type : {QEvent::ShortcutOverride, QEvent::KeyPress, QEvent::KeyRelease}) {
+        QEvent event(type);
+        QCoreApplication::sendEvent(&plain, &event);
+    }
+    EXPECT_TRUE(calls.empty());
     inner.reset();
     outer.reset();
     EXPECT_EQ(chain.hookCount(), 0);

@@ -49,11 +49,8 @@ struct Recorder {
 // test can tell that a send is queued without servicing it.
 class WakeCounter {
 public:
-    WakeCounter()
-    {
-        SetMessageWaker([this] { ++m_count; });
-    }
-    ~WakeCounter() { SetMessageWaker({}); }
+    WakeCounter() : m_saved(SetMessageWaker([this] { ++m_count; })) {}
+    ~WakeCounter() { SetMessageWaker(std::move(m_saved)); } // the thread's own (its Qt delivery)
     void waitFor(int n) const
     {
         while (m_count.load() < n)
@@ -62,6 +59,7 @@ public:
 
 private:
     std::atomic<int> m_count{0};
+    std::function<void()> m_saved;
 };
 
 // Dispatches until a handler posts WM_QUIT.

@@ -50,14 +50,14 @@ void CCommPort::Sleep(std::uint32_t ms) const
         plat::Sleep(ms);
 }
 
-void CCommPort::PassPause() const
+void CCommPort::PassPause(std::uint32_t ms) const
 {
-    if (!m_t.passSleepMs)
+    if (!ms)
         return;
     // A clock that moves only when told to is a test's: there the threads only must not spin,
     // and a program's wait that moves that clock 10 ms a step must not outrun the line.
     const bool realTime = plat::CurrentClock().movesByItself();
-    std::this_thread::sleep_for(std::chrono::milliseconds(realTime ? m_t.passSleepMs : 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(realTime ? ms : 1));
 }
 
 int CCommPort::Lock()

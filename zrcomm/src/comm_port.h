@@ -187,8 +187,10 @@ public:
     std::uint32_t Now() const; // tick count (ms)
     void Sleep(std::uint32_t ms) const;
     // The pause each pass of either thread begins with, on real time: on a clock that moves only
-    // when told to, sleeping would pace nothing (there it is a short real pause).
-    void PassPause() const;
+    // when told to, sleeping would pace nothing (there it is a short real pause). ms: a shorter
+    // pause than the usual one.
+    void PassPause() const { PassPause(m_t.passSleepMs); }
+    void PassPause(std::uint32_t ms) const;
 
 private:
     friend struct CCommPortTestAccess;
@@ -216,6 +218,9 @@ private:
     // Receive side: reading (receive_thread.cpp), time-out checks (receive_checks.cpp), framing and
     // delivery of direct text (receive_scan.cpp).
     void ReadQueued(plat::DWORD mask, std::size_t queued);
+    // How long the next pass pauses first: the usual pause, or less when a framing decision that
+    // waits for quiet on the line is due sooner.
+    std::uint32_t PassPauseMs();
     // How long the next wait for the line may last: up to the receive wait, and no longer than a
     // framing decision that waits for silence.
     std::uint32_t ReceiveWaitMs();

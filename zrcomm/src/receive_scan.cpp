@@ -20,6 +20,12 @@ constexpr std::uint8_t kLf = 0x0A;
 constexpr std::uint8_t kBackspace = 0x08;
 constexpr std::uint8_t kBlank = 0x20;
 
+// Start, data, parity and stop bits of a byte on the line (one and a half stop bits count as two).
+std::uint32_t BitsPerByte(const DCB& dcb)
+{
+    return 1u + dcb.ByteSize + (dcb.Parity != NOPARITY ? 1u : 0u) + (dcb.StopBits == ONESTOPBIT ? 1u : 2u);
+}
+
 } // namespace
 
 void CCommPort::Frame()
@@ -204,8 +210,12 @@ void CCommPort::ScanReply(CCommCommand* head, std::uint32_t consumed)
     in.now = Now();
     in.lastArrival = m_lastArrivalTick;
     in.silenceMs = m_t.decisionSilenceMs;
-    // Bytes that came after the silence began, and wait in the line's queue, break it.
-    in.moreWaiting = in.now - in.lastArrival >= in.silenceMs && m_device.inputQueueCount() > 0;
+    // At the stored settings' rate: a baud change may run the line at its new rate already, but at
+    // every rate a change may pick the guard is its floor.
+    in.lonePageGuardMs = detail::LonePageGuardMs(m_t, m_dcb.BaudRate, BitsPerByte(m_dcb));
+    // Bytes that came after the wait began, and wait in the line's queue, end it.
+    in.moreWaiting =
+        in.now - in.lastArrival >= std::min(in.silenceMs, in.lonePageGuardMs) && m_device.inputQueueCount() > 0;
 
     const CommandState before = head->state;
     const ReplyScanResult r = ScanReplyBytes(in, head->reply);

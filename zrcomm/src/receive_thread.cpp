@@ -47,6 +47,17 @@ void CCommPort::ReadQueued(DWORD mask, std::size_t queued)
         head->lastReceiveTick = now;
 }
 
+std::uint32_t CCommPort::PassPauseMs()
+{
+    PortLock lock(*this);
+    if (!m_decisionPending || m_writing)
+        return m_t.passSleepMs;
+    // The wait for a decision that is due within the pause bounds the pass as the pause would: a
+    // page's end is not held up past its guard.
+    const auto left = static_cast<std::int32_t>(m_decideAt - Now());
+    return static_cast<std::uint32_t>(std::clamp<std::int32_t>(left, 0, static_cast<std::int32_t>(m_t.passSleepMs)));
+}
+
 std::uint32_t CCommPort::ReceiveWaitMs()
 {
     if (!m_decisionPending)
@@ -78,7 +89,7 @@ void CCommPort::ReceiveThreadMain()
     }
     m_wakeEvent.set(); // the first probe goes out at once
     for (;;) {
-        PassPause();
+        PassPause(PassPauseMs());
         std::uint32_t waitMs;
         bool deciding;
         {

@@ -72,11 +72,19 @@ ReplyScanResult ScanReplyBytes(const ReplyScanInput& in, CByteBuffer& reply)
                 if (in.firstLineLength == i - from && std::memcmp(in.firstLine, data + from, i - from) == 0)
                     break;
             }
-            // At the speed of the line the rest of a longer line follows within a byte's time: only
-            // silence makes the last byte a page's end or a question.
-            if (in.moreWaiting || in.now - in.lastArrival < in.silenceMs) {
+            // A read may end anywhere in a line, and at the speed of the line the rest of a longer
+            // one follows within a byte's time; a blank sent into the driver's output would split
+            // that line. After text, only the silence a question waits for makes the last byte a
+            // page's end or a question, since such text may go on with more of the same line.
+            // A ';' alone on its line is how the driver pages: it writes nothing more until it is
+            // answered, so a few quiet byte times tell it from a line that merely begins with ';'
+            // (";MI:..."), and a long paged reply is not kept waiting the question's silence at
+            // every page.
+            const bool alone = b == ';' && lineFrom(lineStart, i) == i;
+            const std::uint32_t wait = alone ? in.lonePageGuardMs : in.silenceMs;
+            if (in.moreWaiting || in.now - in.lastArrival < wait) {
                 r.undecided = true;
-                r.decideAt = in.lastArrival + in.silenceMs;
+                r.decideAt = in.lastArrival + wait;
                 break;
             }
             r.end = b == ';' ? ReplyScanResult::End::Paging : ReplyScanResult::End::Question;

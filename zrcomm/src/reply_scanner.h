@@ -21,12 +21,14 @@ struct ReplyScanInput {
     // question.
     const std::uint8_t* firstLine = nullptr;
     std::uint32_t firstLineLength = 0;
-    // A '?' or ';' that ends the bytes is a question or paging only after `silenceMs` in which
-    // nothing more came: the last bytes came at `lastArrival`, and bytes still waiting to be read
-    // are more.
+    // A '?' or ';' that ends the bytes is a question or paging only after a time in which nothing
+    // more came: `lonePageGuardMs` for a ';' with nothing but blanks before it on its line,
+    // `silenceMs` for any other. The last bytes came at `lastArrival`, and bytes still waiting to
+    // be read are more.
     std::uint32_t now = 0;
     std::uint32_t lastArrival = 0;
     std::uint32_t silenceMs = 50;
+    std::uint32_t lonePageGuardMs = 5;
     bool moreWaiting = false;
 };
 
@@ -35,7 +37,7 @@ struct ReplyScanResult {
     End end = End::Open;
     std::uint32_t consumed = 0;  // the bytes from the front that are done with
     std::uint32_t stoppedAt = 0; // where the scan stopped, at or after `consumed`
-    // A '?' or ';' ends the bytes and the silence has not passed yet: scan again at decideAt.
+    // A '?' or ';' ends the bytes and its wait has not passed yet: scan again at decideAt.
     bool undecided = false;
     std::uint32_t decideAt = 0;
 };

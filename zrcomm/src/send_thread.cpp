@@ -185,10 +185,14 @@ void CCommPort::WriteOutgoing(Outgoing& out)
     m_writeFailures = 0;
     CCommCommand* rec = out.record;
     if (!rec) {
-        // After control bytes more work may wait. After a probe nothing does until the driver answers
-        // or the next probe is due: waking here would only repeat the probe at once.
-        if (out.directBytes)
-            WakeSender();
+        // After control bytes more work may wait: more of them, or a head record whose line is due.
+        // A record that waits for the driver (a page's blank just went out) gives none: waking for
+        // it would only put this thread's next pause in the way of the next page's blank. After a
+        // probe nothing waits until the driver answers or the next probe is due.
+        const CCommCommand* head = Head();
+        if (out.directBytes &&
+            (!m_directBytes.IsEmpty() || (head && (head->state == CMD_WAITING || head->state == CMD_QUESTION))))
+            WakeSender(true);
         return;
     }
     if (rec->state == CMD_SENDING_ANSWER) {

@@ -27,8 +27,13 @@ struct Timings {
     std::uint32_t passSleepMs = 10;     // each pass of either thread begins with it
     std::uint32_t receiveWaitMs = 1000; // the receive thread's wait for line events
     std::uint32_t receiveStopWaitMs = 1000;
-    std::uint32_t decisionSilenceMs = 50; // silence after a final '?' or ';' that makes it a
-                                          // question or a page's end
+    std::uint32_t decisionSilenceMs = 50; // silence after a final '?', or a final ';' after text on
+                                          // its line, that makes it a question or a page's end
+    // A final ';' with nothing but blanks before it on its line is a page's end once the line was
+    // quiet for this many byte times at its rate, and never less than the floor (the time a serial
+    // adapter and the system may hold back bytes that were sent together).
+    std::uint32_t lonePageGuardBytes = 4;
+    std::uint32_t lonePageGuardFloorMs = 5;
     std::uint32_t activityNoticeMs = 250; // at most one activity notice per this time
     std::uint32_t ctsTries = 10;
     std::uint32_t ctsMinSleepMs = 50;
@@ -38,6 +43,17 @@ struct Timings {
     // Log.
     std::uint32_t logIdleCloseMs = 1000; // the writer closes the file after this idle time
 };
+
+// The guard of a lone ';' at a line rate with bitsPerByte bits a byte (start, data, parity and stop
+// bits): lonePageGuardBytes byte times, rounded up, at least lonePageGuardFloorMs.
+inline std::uint32_t LonePageGuardMs(const Timings& t, std::uint32_t baud, std::uint32_t bitsPerByte)
+{
+    if (baud == 0)
+        return t.lonePageGuardFloorMs;
+    const std::uint64_t bits = std::uint64_t{t.lonePageGuardBytes} * bitsPerByte * 1000;
+    const auto ms = static_cast<std::uint32_t>((bits + baud - 1) / baud);
+    return ms > t.lonePageGuardFloorMs ? ms : t.lonePageGuardFloorMs;
+}
 
 // The timings new ports and log writers take. Change only while no port is open.
 Timings& timings();

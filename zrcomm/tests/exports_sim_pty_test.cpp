@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <sys/ioctl.h>
 #include <thread>
 
@@ -23,11 +24,13 @@ namespace {
 
 class ExportsSimPty : public zrtest::SimDriverTest {
 protected:
-    void Start(drivesim::Options options = {}, bool connect = true)
+    void Start(drivesim::Options options = {}, bool connect = true, const std::function<void()>& before = {})
     {
         StartDriver(std::move(options), zrtest::ShortTimings());
         if (HasFatalFailure())
             return;
+        if (before)
+            before();
         ZRComm_SetMonitorWnd(monitor.hwnd());
         // The settings a program starts from: 9600 8N2, hardware flow.
         ASSERT_EQ(ZRComm_GetDefaultCommConfig(sim->slavePath().c_str(), &dcb), 1);
@@ -109,9 +112,9 @@ TEST_F(ExportsSimPty, CommandRepliesAndErrorResults)
 
 TEST_F(ExportsSimPty, ACommandQueuedBeforeTheConnectionWaitsForIt)
 {
-    drivesim::Options o;
-    Start(o, false);
-    const int silence = sim->injectFault(drivesim::Fault(drivesim::FaultKind::Silence).always());
+    // Silent before the port opens, so the driver cannot have answered the first probe already.
+    int silence = 0;
+    Start({}, false, [&] { silence = sim->injectFault(drivesim::Fault(drivesim::FaultKind::Silence).always()); });
     const CommandId id = ZRComm_SendCommandText(nullptr, "?P1\r", 0);
     EXPECT_GT(id, 0);
     EXPECT_EQ(ZRComm_GetLastError(), COMM_OK);

@@ -29,6 +29,28 @@ TEST_F(LineRepliesPty, PagesAreAskedForWithABlankAndCollected)
     EXPECT_EQ(Events(r), (std::vector<plat::WPARAM>{1, 2, 5, 8}));
 }
 
+TEST_F(LineRepliesPty, AReplyPagedWithLoneSemicolonsIsTheUnpagedOneByteForByte)
+{
+    drivesim::Options o;
+    o.pacing = true; // 9600: reads end anywhere, after a lone ';' too
+    Start(o);
+    Program flat, paged;
+    for (int i = 0; i < 12; ++i) {
+        if (i == 5 || i == 10)
+            paged.push_back(drivesim::Page(i == 5 ? "" : "  "));
+        flat.push_back(Line("L" + std::to_string(i) + " 100"));
+        paged.push_back(flat.back());
+    }
+    sim->addCommand(Match::exact("?FLAT"), flat);
+    sim->addCommand(Match::exact("?PAGED"), paged);
+    auto* unpaged = Run("?FLAT\r");
+    const std::string expected = Reply(unpaged);
+    Remove(unpaged); // an ended record at the head holds back the next
+    EXPECT_EQ(Reply(Run("?PAGED\r")), expected);
+    EXPECT_EQ(std::count(expected.begin(), expected.end(), '\r'), 12);
+    EXPECT_EQ(sim->stats().loneBlanks, 2u);
+}
+
 TEST_F(LineRepliesPty, SemicolonsAndQuestionMarksInsideALineAreTextWhenAReadEndsOnThem)
 {
     drivesim::Options o;

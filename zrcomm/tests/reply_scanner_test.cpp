@@ -1,5 +1,6 @@
-// The reply scan fed bytes with the times they came: a final '?' or ';' is decided by the silence
-// after it, never by a sleep; every other byte is framed as it comes.
+// The reply scan fed bytes with the times they came: a final '?' or ';' is decided by the quiet
+// time after it (a short guard for a ';' alone on its line, the silence for any other), never by
+// a sleep; every other byte is framed as it comes.
 #include "reply_scanner.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@ using namespace zrcomm;
 using End = ReplyScanResult::End;
 
 namespace {
+
+constexpr std::uint32_t kGuard = 5; // the lone ';' guard the scans are given
 
 struct Piece {
     std::string bytes;
@@ -46,6 +49,7 @@ ReplyScanResult Scan(const Case& c, std::string& buffer, CByteBuffer& reply)
         in.firstLineLength = 3;
         in.now = now;
         in.lastArrival = arrival;
+        in.lonePageGuardMs = kGuard;
         in.moreWaiting = more;
         r = ScanReplyBytes(in, reply);
         if (r.consumed)
@@ -65,13 +69,17 @@ ReplyScanResult Scan(const Case& c, std::string& buffer, CByteBuffer& reply)
 
 } // namespace
 
-TEST(ReplyScanner, FinalQuestionMarksAndSemicolonsWaitForSilenceAndNothingElseWaits)
+TEST(ReplyScanner, FinalQuestionMarksAndSemicolonsWaitForQuietAndNothingElseWaits)
 {
     const Case cases[] = {
         {"a question before its silence", {{"0000?", 100}}, 149, End::Open, "", "0000?", 150},
         {"a question after it", {{"0000?", 100}}, 150, End::Question, "0000", ""},
         {"bytes still queued break the silence", {{"0000?", 100}}, 400, End::Open, "", "0000?", 150, false, true},
         {"a page after its silence", {{"  A;", 100}}, 150, End::Paging, "A", ""},
+        {"a ';' after text waits the silence, not the guard", {{"A;", 100}}, 100 + kGuard, End::Open, "", "A;", 150},
+        {"a lone ';' pages after the guard", {{"1\r\n  ;", 100}}, 100 + kGuard, End::Paging, "1\r", ""},
+        {"a lone ';' before its guard", {{";", 100}}, 100 + kGuard - 1, End::Open, "", ";", 100 + kGuard},
+        {"a line that goes on after ';' within it", {{";", 100}, {"MI:5\r", 101}}, 900, End::Open, ";MI:5\r", ""},
         {"a page while aborting is still a page", {{"A;", 100}}, 150, End::Paging, "A", "", 0, true},
         {"';' in mid-line, byte by byte",
          {{"A;", 100}, {"B", 101}, {";", 102}, {"C\r", 104}},

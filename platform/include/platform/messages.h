@@ -95,7 +95,8 @@ bool WaitServicingSends(Event& event, DWORD timeoutMs);
 // is posted or sent to the calling thread; it must only schedule a later call on that thread to
 // PumpSentMessages() and the retrieval of posted messages, never dispatch itself. It is called
 // with an internal lock held, and after SetMessageWaker({}) returns it is not called any more.
-// One waker per thread; installing replaces the previous one.
-void SetMessageWaker(std::function<void()> wake);
+// One waker per thread; installing replaces the previous one and returns it, so that one installed
+// for a while can give the thread's own back (a Qt thread's bridges deliver nothing without it).
+std::function<void()> SetMessageWaker(std::function<void()> wake);
 
 } // namespace plat

@@ -108,7 +108,10 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* e)
     case QEvent::ApplicationDeactivate: m_chain.clearKeyState(); return false;
     default: return false;
     }
-    auto* k = static_cast<QKeyEvent*>(e);
+    // Any program may post a plain event of a key type; only a real key event is a key.
+    auto* k = dynamic_cast<QKeyEvent*>(e);
+    if (!k)
+        return false;
     const bool press = e->type() != QEvent::KeyRelease;
     if (e->type() == QEvent::KeyPress && matches(*k)) {
         m_pending.valid = false; // already offered at its shortcut override

@@ -318,6 +318,9 @@ TEST_F(ConnectionPty, AVanishedDriverIsReportedAtOnceAndAnUnreadableOneAfterTheC
     const auto reported = [&] {
         return PumpUntil([&] { return m_boxes.count() == 1 && phase() == Phase::Idle && portClosed(); });
     };
+    // No watchdog or time-out ends the line within the wait: a report naming the hang-up is its own.
+    ::unsetenv("ZRCOMM_TEST_WATCHDOG_MS");
+    SetSetting("Port", "CommandTimeout", "600000");
     ASSERT_TRUE(Connect());
     m_boxes.answer(plat::IDOK);
     const std::string line = m_sim.slavePath();
@@ -336,6 +339,8 @@ TEST_F(ConnectionPty, AVanishedDriverIsReportedAtOnceAndAnUnreadableOneAfterTheC
     ASSERT_TRUE(m_sim.start());
     plat::SetExtPort("COM7", m_sim.slavePath());
     m_sim.injectFault(Fault(FaultKind::Garbage).on("MI").always().at(drivesim::GarbagePlace::InReply));
+    ::setenv("ZRCOMM_TEST_WATCHDOG_MS", "1500", 1);
+    SetSetting("Port", "CommandTimeout", "300");
     m_boxes.clear();
     m_boxes.answer(plat::IDOK);
     const std::size_t from = Wire().size();

@@ -93,7 +93,8 @@ TEST_F(FaultPty, DroppedReplyLinePromptAndEchoCr)
     EXPECT_EQ(client->exchange("MI\r"), "MI\r\nKVX100A 1.00\r\n:");
     sim->injectFault(Fault(FaultKind::DropPrompt));
     client->write("MI\r");
-    EXPECT_EQ(client->readFor(60ms), "MI\r\nKVX100A 1.00\r\nSYS 1.00\r\n");
+    // No prompt: the next reply's would otherwise come first.
+    EXPECT_EQ(client->readUntil("SYS 1.00\r\n"), "MI\r\nKVX100A 1.00\r\nSYS 1.00\r\n");
     sim->injectFault(Fault(FaultKind::DropEchoCr));
     client->write("WWC\r");
     EXPECT_EQ(client->readUntil(":"), "WWC:");

@@ -135,9 +135,8 @@ TEST_F(BuiltinLinesPty, BaudStepCanPromptAtTheNewRate)
     client->write("BDR3\r");
     EXPECT_EQ(client->readUntil("\r\n"), "BDR3\r\n");
     // The prompt went out at 57600 while the line was still at 9600: garbled, not a ':'.
-    const std::string rest = client->readFor(50ms);
-    ASSERT_EQ(rest.size(), 1u);
-    EXPECT_EQ(static_cast<unsigned char>(rest[0]), 0x80 | (':' >> 1));
+    const std::string garbledPrompt(1, static_cast<char>(0x80 | (':' >> 1)));
+    EXPECT_EQ(client->readUntil(garbledPrompt), garbledPrompt);
     EXPECT_EQ(sim->currentRate(), 57600);
     ASSERT_TRUE(client->setSpeed(57600));
     EXPECT_EQ(client->exchange("BDV\r"), "BDV\r\n:");

@@ -34,7 +34,7 @@ TEST_F(SpeedPty, WrongSpeedGarblesOutputAndDropsInputUntilTheSpeedsMatch)
     EXPECT_EQ(client->readFor(30ms), ""); // taken as noise: no echo
     EXPECT_EQ(sim->stats().linesReceived, 0u);
     sim->sendLine("HI");
-    EXPECT_EQ(client->readFor(50ms), garbled("HI\r\n"));
+    EXPECT_EQ(client->readUntil(garbled("HI\r\n")), garbled("HI\r\n"));
     EXPECT_EQ(sim->lastPtySpeed(), 19200);
 
     ASSERT_TRUE(client->setSpeed(9600));

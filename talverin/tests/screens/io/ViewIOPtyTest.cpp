@@ -28,6 +28,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
+#include <thread>
+
 using talverin::CViewIO;
 using talverin::CZRCN2;
 
@@ -38,6 +41,13 @@ protected:
     void SetUp() override
     {
         FrameFixture::SetUp();
+        // The program's 10 ms sleeps take no time on the test clock and could run the library's
+        // time-outs out while its threads or the driver wait for the processor: here they take real
+        // time too. The time-outs a test wants come from m_clock.advance.
+        m_clock.setOnSleep([gui = std::this_thread::get_id()](std::uint64_t) {
+            if (std::this_thread::get_id() == gui)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
         // The rows come from the build's registry, not the temporary program folder.
         ::setenv("TALVERIN_COMPONENTS", TALVERIN_BIN_DIR "/components.ini", 0);
         ASSERT_TRUE(driver.load(std::string(TALVERIN_SAMPLE_DATA_DIR) + "/unit/kvx100.ini"));
@@ -56,6 +66,7 @@ protected:
         ZRComm_Term();
         plat::qt::PumpAllPending();
         FrameFixture::TearDown();
+        m_clock.setOnSleep({});
         sim.stop();
     }
 

@@ -14,6 +14,7 @@
 #include <platform/qt/clipboard.h>
 #include <platform/qt/pump.h>
 #include <testsupport/wait.h>
+#include <zrcomm/zrcomm_api.h>
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -50,9 +51,12 @@ TEST_F(TerminalFramePty, EditKeysRunTheScreensCopyAndPaste)
     ASSERT_TRUE(pumpUntil([&] { return frame().Connection().phase() == Phase::Connected; }));
     frame().show();
     QApplication::setActiveWindow(&frame());
+    const std::size_t beforeSwitch = m_sim.received().size();
     ASSERT_TRUE(frame().Commands().execute(ID_VIEW_TERMINAL));
+    // The switch ends with the library's mode sync: watch the driver only once all of it went out.
     ASSERT_TRUE(pumpUntil([&] {
-        return frame().GetCurrentViewId() == VIEW_TERMINAL && frame().Connection().phase() == Phase::Connected;
+        return frame().GetCurrentViewId() == VIEW_TERMINAL && frame().Connection().phase() == Phase::Connected &&
+               m_sim.received().find("WWC\r", beforeSwitch) != std::string::npos && ZRComm_GetCommandCount(-1) == 0;
     }));
     auto* screen = dynamic_cast<CViewTerminal*>(frame().GetView(VIEW_TERMINAL));
     ASSERT_TRUE(screen && screen->TerminalEdit());
