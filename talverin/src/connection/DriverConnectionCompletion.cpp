@@ -134,6 +134,8 @@ void DriverConnection::onCompleted(int tag, CommandId id)
         m_busy = 0;
         CurrentDriverQueue().removeCommand(id);
         m_operationTag = ConnectionTag::SaveReady;
+        // The read ran in command mode; the current screen (the terminal's, the capture's) gets its own back.
+        restoreCommandMode();
         plat::PostMessage(m_host.GetSafeHwnd(), plat::WM_COMMAND, m_repostCommand, 0);
         break;
     case ConnectionTag::SessionAlarmHistory:

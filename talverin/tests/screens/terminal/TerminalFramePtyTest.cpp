@@ -81,3 +81,25 @@ TEST_F(TerminalFramePty, EditKeysRunTheScreensCopyAndPaste)
     EXPECT_TRUE(pumpUntil([&] { return m_sim.received().substr(mark) == "?ACC\r"; }))
         << "the driver read \"" << m_sim.received().substr(mark) << "\"";
 }
+
+// A save while connected reads the driver in command mode; the terminal screen gets its own mode
+// back after both reads (the library syncs the driver as it enters terminal mode), as after any read.
+TEST_F(TerminalFramePty, ASaveWhileConnectedGivesTheTerminalItsModeBack)
+{
+    frame().Commands().execute(ID_CONNECT);
+    ASSERT_TRUE(pumpUntil([&] { return frame().Connection().phase() == Phase::Connected; }));
+    ASSERT_TRUE(frame().Commands().execute(ID_VIEW_TERMINAL));
+    ASSERT_TRUE(pumpUntil([&] {
+        return frame().GetCurrentViewId() == VIEW_TERMINAL && frame().Connection().phase() == Phase::Connected &&
+               ZRComm_GetCommandCount(-1) == 0;
+    }));
+    m_files.accept(m_folder.file("saved.zrd"));
+    AcceptComment();
+    frame().Commands().execute(ID_FILE_SAVE);
+    ASSERT_TRUE(pumpUntil([&] { return m_files.count() == 1 && !frame().Connection().IsBusy(); }));
+    EXPECT_TRUE(pumpUntil([&] {
+        const std::size_t alarms = m_sim.received().rfind("TA/HI\r");
+        return alarms != std::string::npos && m_sim.received().find("WWC\r", alarms) != std::string::npos;
+    })) << "the driver read \""
+        << m_sim.received() << "\"";
+}
